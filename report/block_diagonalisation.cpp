@@ -10,39 +10,40 @@
 
 #include "matrix/allocation.h"
 #include "matrix/checked_arithmetic.h"
-#include "matrix/overflow.h"
+#include "matrix/escalation.h"
 #include "matrix/owned_records.h"
 
 namespace {
 
-using std::int64_t;
-
-const char* const overflow_stage = "the block diagonalisation";
-
-// Only which working values are zero decides the blocks; the values themselves live in 64 bits,
-// and a result beyond that range stops the run instead of wrapping around.
-int64_t checked_product(int64_t x, int64_t y) {
-    int64_t result;
-    if (product_overflows(x, y, result)) integer_overflow(overflow_stage);
+// Only which working values are zero decides the blocks; the values themselves live in a width
+// C of at least 64 bits, and a result beyond it makes the whole computation start again wider
+// (Range_Error) instead of wrapping around.
+template <typename C>
+C checked_product(const C& x, const C& y) {
+    C result;
+    if (product_overflows(x, y, result)) throw Range_Error();
     return result;
 }
 
-int64_t checked_difference(int64_t x, int64_t y) {
-    int64_t result;
-    if (difference_overflows(x, y, result)) integer_overflow(overflow_stage);
+template <typename C>
+C checked_difference(const C& x, const C& y) {
+    C result;
+    if (difference_overflows(x, y, result)) throw Range_Error();
     return result;
 }
 
-int64_t checked_sum(int64_t x, int64_t y) {
-    int64_t result;
-    if (sum_overflows(x, y, result)) integer_overflow(overflow_stage);
+template <typename C>
+C checked_sum(const C& x, const C& y) {
+    C result;
+    if (sum_overflows(x, y, result)) throw Range_Error();
     return result;
 }
 
 // Divides count entries, stride apart, by the greatest common divisor of their magnitudes. A
 // positive scale changes no zero entry into a non-zero one or back, so no decision depends on it.
-void divide_by_common_factor(int64_t* first, int count, int stride) {
-    int64_t divisor = 0;
+template <typename C>
+void divide_by_common_factor(C* first, int count, int stride) {
+    C divisor = 0;
     for (int t = 0; t < count; ++t)
         divisor = common_divisor(divisor, first[std::size_t(t) * stride]);
     if (divisor <= 1) return;
@@ -84,15 +85,29 @@ class Name_Copies {
 
 // A 1-based dense matrix in the layout of a classical elimination code: with c columns, entry
 // (i, j) sits at i * c + j; row 0 and column 0 hold nothing.
-struct Dense_Matrix {
-    Owned_Array<int64_t> cells;
-    int columns = 0;
+template <typename C>
+class Dense_Matrix {
+   public:
+    Dense_Matrix() = default;
+    Dense_Matrix(const Dense_Matrix&) = delete;
+    Dense_Matrix& operator=(const Dense_Matrix&) = delete;
+    ~Dense_Matrix() { free_values(cells_, count_); }
 
     void create(int rows, int column_count, const char* label) {
-        columns = column_count;
-        cells = zero_filled<int64_t>(std::size_t(rows + 1) * std::size_t(column_count + 1), label);
+        free_values(cells_, count_);
+        cells_ = nullptr;
+        columns_ = column_count;
+        count_ = std::size_t(rows + 1) * std::size_t(column_count + 1);
+        cells_ = zero_values<C>(count_, label);
     }
-    int64_t& at(int i, int j) { return cells[std::size_t(i) * columns + j]; }
+    C& at(int i, int j) { return cells_[std::size_t(i) * columns_ + j]; }
+    // Makes every cell that of `other`, which has the same size.
+    void copy_cells(const Dense_Matrix& other) { std::copy(other.cells_, other.cells_ + count_, cells_); }
+
+   private:
+    C* cells_ = nullptr;
+    std::size_t count_ = 0;
+    int columns_ = 0;
 };
 
 // One sweep that grows a block along rows or along columns. Positions after `last` that meet the
@@ -113,15 +128,28 @@ int sweep(int last, int far_end, Meets meets, Exchange exchange) {
     return next - 1;
 }
 
-// Working state of one block diagonalisation, released with it.
+// The blocks found: the reactions in the order of p, and where each block ends.
+struct Blocks {
+    int r = 0;                     // reactions
+    bool independent = false;      // every column of the matrix is linearly independent
+    Name_Copies reaction_names;
+    Owned_Array<int> p;            // p[m]: 1-based reaction at position m
+    Owned_Array<int> a;            // a[q]: last row of block q
+    Owned_Array<int> table;        // the block membership table
+
+    void write(FILE* report);
+};
+
+// Working state of one block diagonalisation with working values of width C, released with it.
+template <typename C>
 struct Block_Workspace {
     int n = 0;  // rows of the matrix handed in
     int r = 0;  // reactions
     Name_Copies reaction_names;
     Name_Copies row_names;
-    Dense_Matrix input;  // the matrix handed in
-    Dense_Matrix ca;     // the matrix under elimination
-    Dense_Matrix l;      // nullspace basis: r rows in the order of p, rho columns
+    Dense_Matrix<C> input;  // the matrix handed in
+    Dense_Matrix<C> ca;     // the matrix under elimination
+    Dense_Matrix<C> l;      // nullspace basis: r rows in the order of p, rho columns
     Owned_Array<int> p;  // p[m]: 1-based reaction at position m
     Owned_Array<int> a;  // a[q]: last row of block q
     Owned_Array<int> b;  // b[q]: last column of block q
@@ -129,11 +157,12 @@ struct Block_Workspace {
     int rho = 0;
 
     // The matrix that ce and re act on, and how far along the other direction they reach.
-    Dense_Matrix* swap_info = nullptr;
+    Dense_Matrix<C>* swap_info = nullptr;
     int maxx = 0;
 
-    void mat_inp1(const mat* M, const enc* enzyme_list, const enc* metabolite_list);
-    void select(Dense_Matrix& matrix, int extent) {
+    template <typename T>
+    void mat_inp1(const basic_mat<T>* M, const enc* enzyme_list, const enc* metabolite_list);
+    void select(Dense_Matrix<C>& matrix, int extent) {
         swap_info = &matrix;
         maxx = extent;
     }
@@ -147,33 +176,36 @@ struct Block_Workspace {
     bool column_meets_rows(int column, int first_row, int last_row);
     void close_block(int first_row, int first_column, int R, int& last_row, int& last_column);
     void form_blocks(int R);
-    void write_blocks(FILE* report, int* table);
 };
 
 // Copies the names and M, and starts the reaction order as the list order.
-void Block_Workspace::mat_inp1(const mat* M, const enc* enzyme_list, const enc* metabolite_list) {
+template <typename C>
+template <typename T>
+void Block_Workspace<C>::mat_inp1(const basic_mat<T>* M, const enc* enzyme_list,
+                                  const enc* metabolite_list) {
     n = M->rows;
     r = M->columns;
     reaction_names = Name_Copies(enzyme_list, r, "react_names", "ract_names+i");
     row_names = Name_Copies(metabolite_list, n, "mets", "*(*mets+r)");
     input.create(n, r, "input matrix too large, change source code of the program");
     for (int t = 1; t <= n; ++t) {
-        for (int w = 1; w <= r; ++w) input.at(t, w) = M->head[t - 1][w - 1];
+        for (int w = 1; w <= r; ++w) input.at(t, w) = converted<C>(M->head[t - 1][w - 1]);
     }
     ca.create(n, r, "input matrix ca too large, not enough memory");
     p = zero_filled<int>(std::size_t(r) + 1, "vector p too large, not enough memory");
-    memcpy(ca.cells.get(), input.cells.get(),
-           (std::size_t(n) + 1) * (std::size_t(r) + 1) * sizeof(int64_t));
+    ca.copy_cells(input);
     for (int m = 1; m <= r; ++m) p[m] = m;
 }
 
 // Exchanges columns x and y of the selected matrix in rows 1 to maxx.
-void Block_Workspace::ce(int x, int y) {
+template <typename C>
+void Block_Workspace<C>::ce(int x, int y) {
     for (int t = 1; t <= maxx; ++t) std::swap(swap_info->at(t, x), swap_info->at(t, y));
 }
 
 // Exchanges rows x and y of the selected matrix in columns 1 to maxx.
-void Block_Workspace::re(int x, int y) {
+template <typename C>
+void Block_Workspace<C>::re(int x, int y) {
     for (int t = 1; t <= maxx; ++t) std::swap(swap_info->at(x, t), swap_info->at(y, t));
 }
 
@@ -181,7 +213,8 @@ void Block_Workspace::re(int x, int y) {
 // a non-zero diagonal, its columns in the order of p. Every formed row is divided by its common
 // factor, which keeps the values small without changing which of them are zero. Rows are formed
 // in place: row m's entries depend only on themselves and on the pivot row, which stays as it is.
-void Block_Workspace::eliminate() {
+template <typename C>
+void Block_Workspace<C>::eliminate() {
     int i = 1;
     int k = n;
     while (i <= k && i <= r) {
@@ -202,9 +235,9 @@ void Block_Workspace::eliminate() {
             }
             continue;
         }
-        const int64_t pivot = ca.at(i, i);
+        const C pivot = ca.at(i, i);
         for (int m = i + 1; m <= k; ++m) {
-            const int64_t factor = ca.at(m, i);
+            const C factor = ca.at(m, i);
             if (factor == 0) {
                 // The row stays as it is; only the first step divides it by its common factor.
                 // Afterwards it keeps that factor 1: until a step combines it again (and divides
@@ -213,7 +246,7 @@ void Block_Workspace::eliminate() {
                 if (i == 1) divide_by_common_factor(&ca.at(m, i), r - i + 1, 1);
                 continue;
             }
-            const int64_t divisor = common_divisor(pivot, factor);
+            const C divisor = common_divisor(pivot, factor);
             for (int j = i; j <= r; ++j) {
                 if (ca.at(m, j) == 0 && ca.at(i, j) == 0) continue;
                 ca.at(m, j) = checked_difference(checked_product(pivot, ca.at(m, j)),
@@ -228,7 +261,8 @@ void Block_Workspace::eliminate() {
     rho = r - rank;
 }
 
-void Block_Workspace::create_basis_arrays() {
+template <typename C>
+void Block_Workspace<C>::create_basis_arrays() {
     l.create(r, rho, "matrix l too large, not enough memory");
     a = zero_filled<int>(std::size_t(r) + 1, "vector a too large, not enough memory");
     b = zero_filled<int>(std::size_t(rho) + 1, "vector b too large, not enough memory");
@@ -239,27 +273,27 @@ void Block_Workspace::create_basis_arrays() {
 // column is kept divided by its common factor: the zero pattern is that of any other scale.
 // Only the column's non-zero entries take part in the sums, scales and common factors, in the
 // order of their rows; zero terms would change none of them.
-void Block_Workspace::nullspace_basis() {
+template <typename C>
+void Block_Workspace<C>::nullspace_basis() {
     std::vector<int> filled;  // rows i + 1..rank with a non-zero entry in column h, last row first
     for (int h = 1; h <= rho; ++h) {
         const int free_row = rank + h;
         l.at(free_row, h) = 1;
         filled.clear();
         for (int i = rank; i >= 1; --i) {
-            int64_t z = 0;
+            C z = 0;
             for (auto m = filled.rbegin(); m != filled.rend(); ++m) {
                 if (ca.at(i, *m) == 0) continue;
                 z = checked_sum(z, checked_product(l.at(*m, h), ca.at(i, *m)));
             }
-            const int64_t v =
-                checked_difference(checked_product(-ca.at(i, free_row), l.at(free_row, h)), z);
-            const int64_t d = ca.at(i, i);
+            const C v = checked_difference(checked_product(C(-ca.at(i, free_row)), l.at(free_row, h)), z);
+            const C& d = ca.at(i, i);
             if (v % d == 0) {
                 l.at(i, h) = v / d;
             } else {
                 // Scale the entries found so far so that the division becomes exact.
-                const int64_t g = common_divisor(d, v);
-                const int64_t s = d / g;
+                const C g = common_divisor(d, v);
+                const C s = d / g;
                 l.at(free_row, h) = checked_product(l.at(free_row, h), s);
                 for (auto m = filled.rbegin(); m != filled.rend(); ++m)
                     l.at(*m, h) = checked_product(l.at(*m, h), s);
@@ -267,7 +301,7 @@ void Block_Workspace::nullspace_basis() {
             }
             if (l.at(i, h) != 0) filled.push_back(i);
             // Rows between rank and the free row are zero in this column.
-            int64_t divisor = magnitude(l.at(free_row, h));
+            C divisor = magnitude(l.at(free_row, h));
             for (int m : filled) divisor = common_divisor(divisor, l.at(m, h));
             if (divisor <= 1) continue;
             l.at(free_row, h) /= divisor;
@@ -276,14 +310,16 @@ void Block_Workspace::nullspace_basis() {
     }
 }
 
-bool Block_Workspace::row_meets_columns(int row, int first_column, int last_column) {
+template <typename C>
+bool Block_Workspace<C>::row_meets_columns(int row, int first_column, int last_column) {
     for (int c = first_column; c <= last_column; ++c) {
         if (l.at(row, c) != 0) return true;
     }
     return false;
 }
 
-bool Block_Workspace::column_meets_rows(int column, int first_row, int last_row) {
+template <typename C>
+bool Block_Workspace<C>::column_meets_rows(int column, int first_row, int last_row) {
     for (int t = first_row; t <= last_row; ++t) {
         if (l.at(t, column) != 0) return true;
     }
@@ -291,7 +327,8 @@ bool Block_Workspace::column_meets_rows(int column, int first_row, int last_row)
 }
 
 // Moves the reactions whose nullspace row is zero to the end; returns R, the rows that remain.
-int Block_Workspace::move_zero_rows_last() {
+template <typename C>
+int Block_Workspace<C>::move_zero_rows_last() {
     select(l, rho);
     int i = 1;
     int k = r;
@@ -314,7 +351,8 @@ int Block_Workspace::move_zero_rows_last() {
 // column sweep already passed, so both sweeps are repeated until a pass takes in nothing (an
 // exchange always brings its row or column in); a block closed earlier would split one coupled
 // group of reactions over two blocks.
-void Block_Workspace::close_block(int first_row, int first_column, int R, int& last_row,
+template <typename C>
+void Block_Workspace<C>::close_block(int first_row, int first_column, int R, int& last_row,
                                   int& last_column) {
     last_row = first_row;
     last_column = first_column - 1;
@@ -339,7 +377,8 @@ void Block_Workspace::close_block(int first_row, int first_column, int R, int& l
 }
 
 // Permutes rows 1..R and all columns of l into diagonal blocks; a[q] and b[q] end block q.
-void Block_Workspace::form_blocks(int R) {
+template <typename C>
+void Block_Workspace<C>::form_blocks(int R) {
     int q = 0;
     a[0] = 0;
     b[0] = 0;
@@ -355,7 +394,7 @@ void Block_Workspace::form_blocks(int R) {
 
 // Lists the reactions block by block and marks each in the membership table; the reactions
 // without nullspace entries follow the last block under a header of their own.
-void Block_Workspace::write_blocks(FILE* report, int* table) {
+void Blocks::write(FILE* report) {
     fprintf(report,
             "\nBLOCK DIAGONALISATION\nReaction blocks were found from nullspace matrix "
             "(KERNEL).\n");
@@ -373,23 +412,43 @@ void Block_Workspace::write_blocks(FILE* report, int* table) {
     }
 }
 
-}  // namespace
-
-void block_diagonalisation(int** table_holder, FILE* report, const mat* M, const enc* enzyme_list,
-                           const enc* metabolite_list) {
-    Block_Workspace work;
+// The blocks of M, worked out with values of width C.
+template <typename C, typename T>
+Blocks find_blocks(const basic_mat<T>* M, const enc* enzyme_list, const enc* metabolite_list) {
+    Block_Workspace<C> work;
     work.mat_inp1(M, enzyme_list, metabolite_list);
-    int* table = zero_alloc_array<int>((std::size_t(work.r) + 1) * (std::size_t(work.r) + 1),
-                                       "enzyme_is_member_of_block");
-    *table_holder = table;
+    Blocks blocks;
+    blocks.r = work.r;
+    blocks.table = zero_filled<int>((std::size_t(work.r) + 1) * (std::size_t(work.r) + 1),
+                                    "enzyme_is_member_of_block");
     work.eliminate();
     work.create_basis_arrays();
-    if (work.rank == work.r) {
-        printf("All columns of the stoichiometry matrix are linearly independent.\n");
-    } else {
+    blocks.independent = work.rank == work.r;
+    if (!blocks.independent) {
         work.nullspace_basis();
         work.form_blocks(work.move_zero_rows_last());
-        work.write_blocks(report, table);
     }
+    blocks.reaction_names = std::move(work.reaction_names);
+    blocks.p = std::move(work.p);
+    blocks.a = std::move(work.a);
+    return blocks;
+}
+
+}  // namespace
+
+void block_diagonalisation(int** table_holder, FILE* report, Wide_View M, const enc* enzyme_list,
+                           const enc* metabolite_list) {
+    // The working values start 64 bits wide, or as wide as M's own.
+    Blocks blocks = escalate(std::max(M.width(), width_index<std::int64_t>), [&](auto width) {
+        using C = typename decltype(width)::type;
+        return M.visit([&](const auto* record) {
+            return find_blocks<C>(record, enzyme_list, metabolite_list);
+        });
+    });
+    if (blocks.independent)
+        printf("All columns of the stoichiometry matrix are linearly independent.\n");
+    else
+        blocks.write(report);
+    *table_holder = blocks.table.release();
     fprintf(report, "\n");
 }
