@@ -1,6 +1,5 @@
 #include "matrix/wide_integers.h"
 
-#include <charconv>
 #include <stdexcept>
 
 namespace {
@@ -10,13 +9,6 @@ template <std::size_t... I>
 Any_Width tag_at(std::size_t index, std::index_sequence<I...>) {
     Any_Width tags[] = {Any_Width(std::in_place_index<I>)...};
     return tags[index];
-}
-
-template <typename T>
-void append_with_to_chars(std::string& text, T value) {
-    char digits[24];
-    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    text.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 }  // namespace
@@ -31,10 +23,6 @@ const char* width_name(std::size_t index) {
     if (index >= width_count) throw std::out_of_range("width_name: no such width");
     return names[index];
 }
-
-void append_decimal(std::string& text, int value) { append_with_to_chars(text, value); }
-
-void append_decimal(std::string& text, std::int64_t value) { append_with_to_chars(text, value); }
 
 void append_decimal(std::string& text, Int128 value) {
     // The magnitude as an unsigned number, so that even the most negative value has one.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -143,9 +144,18 @@ std::size_t width_needed(const T& value) {
 }
 
 // Appends the decimal digits of `value`, with a minus sign in front when it is negative: the text
-// of "%d" for a value that fits an int.
-void append_decimal(std::string& text, int value);
-void append_decimal(std::string& text, std::int64_t value);
+// of "%d" for a value that fits an int. The listings write millions of values, so the machine
+// widths are formatted here, inline.
+inline void append_decimal(std::string& text, int value) {
+    char digits[12];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    text.append(digits, static_cast<std::size_t>(end - digits));
+}
+inline void append_decimal(std::string& text, std::int64_t value) {
+    char digits[21];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    text.append(digits, static_cast<std::size_t>(end - digits));
+}
 void append_decimal(std::string& text, Int128 value);
 #ifdef KESTRANE_HAVE_GMP
 void append_decimal(std::string& text, const mpz_class& value);
@@ -163,7 +173,11 @@ std::string decimal(const T& value) {
 // whose magnitude that width cannot hold.
 template <typename T>
 void append_magnitude(std::string& text, const T& value) {
-    const std::size_t start = text.size();
-    append_decimal(text, value);
-    if (text[start] == '-') text.erase(start, 1);
+    if constexpr (std::is_same_v<T, int>) {
+        append_decimal(text, value < 0 ? -std::int64_t{value} : std::int64_t{value});
+    } else {
+        const std::size_t start = text.size();
+        append_decimal(text, value);
+        if (text[start] == '-') text.erase(start, 1);
+    }
 }

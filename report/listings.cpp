@@ -1,6 +1,9 @@
 #include "report/listings.h"
 
+#include <charconv>
+#include <limits>
 #include <string>
+#include <type_traits>
 
 #include "report/row_support.h"
 #include "report/text_line.h"
@@ -9,16 +12,30 @@ namespace {
 
 // Writes the entries of a row with at least one column as "%d" (the decimal digits of a value of
 // any width), separated by blanks, and ends the line. The row is put together in `line` and goes
-// out in one write: the mode matrix has millions of entries.
+// out in one write: the mode matrix has millions of entries. Machine integers are formatted by
+// std::to_chars straight into room made for their largest number of digits.
 template <typename T>
 void write_matrix_row(const T* row, int columns, std::string& line, FILE* file) {
-    line.clear();
-    for (int j = 0; j < columns; ++j) {
-        if (j > 0) line.push_back(' ');
-        append_decimal(line, row[j]);
+    if constexpr (std::is_integral_v<T>) {
+        // Each entry takes at most its digits and sign, and a blank or the line end.
+        constexpr std::size_t room = std::numeric_limits<T>::digits10 + 3;
+        line.resize(std::size_t(columns) * room);
+        char* end = line.data();
+        for (int j = 0; j < columns; ++j) {
+            if (j > 0) *end++ = ' ';
+            end = std::to_chars(end, line.data() + line.size(), row[j]).ptr;
+        }
+        *end++ = '\n';
+        fwrite(line.data(), 1, static_cast<std::size_t>(end - line.data()), file);
+    } else {
+        line.clear();
+        for (int j = 0; j < columns; ++j) {
+            if (j > 0) line.push_back(' ');
+            append_decimal(line, row[j]);
+        }
+        line.push_back('\n');
+        fwrite(line.data(), 1, line.size(), file);
     }
-    line.push_back('\n');
-    fwrite(line.data(), 1, line.size(), file);
 }
 
 template <typename T>
