@@ -15,8 +15,23 @@
 // every value: 32 bits for almost every network, 64, 128 bits or unbounded where the values need
 // it. A listing writes the same decimal digits whatever the width.
 
+// The dimensions of a record of any width, for a holder with a const visit(visitor).
+template <typename Holder>
+class Record_Dimensions {
+   public:
+    int rows() const {
+        return holder().visit([](const auto* m) { return m->rows; });
+    }
+    int columns() const {
+        return holder().visit([](const auto* m) { return m->columns; });
+    }
+
+   private:
+    const Holder& holder() const { return static_cast<const Holder&>(*this); }
+};
+
 // An owned record of any width, or none.
-class Wide_Mat {
+class Wide_Mat : public Record_Dimensions<Wide_Mat> {
    public:
     using Records = Per_Width<Owned_Basic_Mat>::type;
 
@@ -46,12 +61,6 @@ class Wide_Mat {
     }
     // The index of the record's width (matrix/wide_integers.h).
     std::size_t width() const { return records_.index(); }
-    int rows() const {
-        return visit([](const auto* m) { return m->rows; });
-    }
-    int columns() const {
-        return visit([](const auto* m) { return m->columns; });
-    }
 
    private:
     Records records_;
@@ -61,7 +70,7 @@ template <typename T>
 using Const_Mat_Pointer = const basic_mat<T>*;
 
 // A record of any width, read only; made from a record pointer or a Wide_Mat without copying.
-class Wide_View {
+class Wide_View : public Record_Dimensions<Wide_View> {
    public:
     template <typename T>
     Wide_View(const basic_mat<T>* m) : records_(m) {}
@@ -77,12 +86,6 @@ class Wide_View {
     }
 
     std::size_t width() const { return records_.index(); }
-    int rows() const {
-        return visit([](const auto* m) { return m->rows; });
-    }
-    int columns() const {
-        return visit([](const auto* m) { return m->columns; });
-    }
 
    private:
     using Records = Per_Width<Const_Mat_Pointer>::type;
