@@ -52,11 +52,30 @@ std::vector<bool> flags_of(const enc* list, int flag) {
     return flags;
 }
 
+// A copy of m in its own width.
+template <typename T>
+Wide_Mat copy_of(const basic_mat<T>* m) {
+    return Wide_Mat(converted_mat<T>(m));
+}
+
 // A record of no rows over `columns` columns: the section found nothing.
 Wide_Mat no_rows(int columns) {
     Owned_Mat m(zero_alloc_array<mat>(1, "mc not allocated"));
     m->columns = columns;
     return Wide_Mat(std::move(m));
+}
+
+// m, or a record of no rows where every value of m is zero: the report lists such a section as
+// "- not found -" (a network of full column rank keeps rows of zeros in its kernel).
+Wide_Mat found_rows(Wide_Mat m) {
+    const bool all_zero = m.visit([](const auto* record) {
+        for (int i = 0; i < record->rows; ++i)
+            for (int j = 0; j < record->columns; ++j)
+                if (record->head[i][j] != 0) return false;
+        return true;
+    });
+    if (!all_zero) return m;
+    return no_rows(m.columns());
 }
 
 }  // namespace
@@ -70,6 +89,8 @@ network_file read_network_text(const std::string& text, Computation& computation
 }
 
 struct Analysis::State {
+    State(Computation& c, network_file f) : computation(c), file(std::move(f)) {}
+
     Computation& computation;
     network_file file;  // the model's names point into it
     network_model model;
@@ -78,30 +99,18 @@ struct Analysis::State {
     std::vector<std::string> metabolites;
     std::vector<bool> external;
 
-    std::optional<Wide_Mat> K, S, R, CBx, CR, NNCR, EMx;
+    std::optional<Wide_Mat> K;         // the kernel the subsets are found from
+    std::optional<Wide_Mat> listed_K;  // the kernel as the report lists it
+    std::optional<Wide_Mat> listed_S;  // the subsets as the report lists them
+    std::optional<Wide_Mat> S;         // the subsets left after the contradictory ones
+    std::optional<Wide_Mat> R, CBx, CR, NNCR, EMx;
     Owned_Vector srev;    // per subset, 1 = irreversible
     Reduced_Basis basis;  // the convex basis over the subsets, with its tableau
     std::optional<std::vector<int>> blocks;
 };
 
 Analysis::Analysis(network_file file, Computation& computation)
-    : state_(new State{computation,
-                       std::move(file),
-                       {},
-                       {},
-                       {},
-                       {},
-                       {},
-                       {},
-                       {},
-                       {},
-                       {},
-                       {},
-                       {},
-                       {},
-                       {},
-                       {},
-                       {}}) {
+    : state_(std::make_unique<State>(computation, std::move(file))) {
     State& s = *state_;
     s.model = in_section("STOICHIOMETRIC MATRIX", [&] { return build_model(s.file); });
     s.reactions = names_of(s.model.enzymes.get());
@@ -124,34 +133,37 @@ const Wide_Mat& Analysis::kernel() {
     if (!s.K) {
         s.K = in_section("KERNEL",
                          [&] { return ::kernel(s.model.Nint.get(), s.computation.console()); });
+        s.listed_K = found_rows(s.K->visit([](const auto* m) { return copy_of(m); }));
     }
-    return *s.K;
+    return *s.listed_K;
 }
 
 const Wide_Mat& Analysis::subsets() {
     State& s = *state_;
-    if (!s.S) {
-        const Wide_Mat& K = kernel();
-        s.S = in_section("SUBSETS OF REACTIONS", [&] {
+    if (!s.listed_S) {
+        kernel();
+        const Wide_Mat& K = *s.K;
+        in_section("SUBSETS OF REACTIONS", [&] {
             const Owned_Array<int*> flag_holder = zero_filled<int*>(1, "wrong_subset ");
             Wide_Mat S = subset(K, s.model.rev.get(), flag_holder.get(), s.computation.console());
             const Owned_Array<int> contradiction_flags(flag_holder[0]);
+            // Subsets whose irreversible reactions run both ways carry no flux: the run lists
+            // them, then cancels them before the reduced system, and so does the analysis.
+            s.listed_S = S.visit([](const auto* m) { return copy_of(m); });
             s.srev.reset(S.visit([&](const auto* m) { return subrev(m, s.model.rev.get()); }));
-            // Subsets whose irreversible reactions run both ways carry no flux: the run
-            // cancels them before the reduced system, and so does the analysis.
             cancel_contradictory_subsets(S, s.srev.get(), contradiction_flags.get());
-            return S;
+            s.S = std::move(S);
         });
     }
-    return *s.S;
+    return *s.listed_S;
 }
 
 const Wide_Mat& Analysis::reduced_system() {
     State& s = *state_;
     if (!s.R) {
-        const Wide_Mat& S = subsets();
+        subsets();
         s.R = in_section("REDUCED SYSTEM", [&] {
-            return ::reduced_system(s.model.Nint.get(), S, s.computation.console()).R;
+            return ::reduced_system(s.model.Nint.get(), *s.S, s.computation.console()).R;
         });
     }
     return *s.R;
@@ -177,7 +189,7 @@ const Wide_Mat& Analysis::conservation_relations() {
     if (!s.CR) {
         s.CR = in_section("CONSERVATION RELATIONS", [&] {
             const Owned_Mat Nint_t(transp(s.model.Nint.get()));
-            return ::kernel(Nint_t.get(), s.computation.console());
+            return found_rows(::kernel(Nint_t.get(), s.computation.console()));
         });
     }
     return *s.CR;
@@ -215,7 +227,8 @@ const Wide_Mat& Analysis::elementary_modes() {
 const std::vector<int>& Analysis::reaction_blocks() {
     State& s = *state_;
     if (!s.blocks) {
-        const Wide_Mat& K = kernel();
+        kernel();
+        const Wide_Mat& K = *s.K;
         s.blocks = in_section("BLOCK DIAGONALISATION", [&] {
             // The listing goes nowhere: only the block of each reaction is kept.
             FILE* listing = fopen("/dev/null", "w");
@@ -230,14 +243,13 @@ const std::vector<int>& Analysis::reaction_blocks() {
             }
             fclose(listing);
             const Owned_Array<int> table(holder[0]);
-            // Entry t * r + o is t + 1 when reaction o lies in block t.
+            // Entry t * r + o is t + 1 when reaction o lies in block t (from 1).
             const int r = K.columns();
             std::vector<int> blocks(static_cast<std::size_t>(r), 0);
-            for (int t = 0; t <= r; ++t)
+            for (int t = 1; t <= r; ++t)
                 for (int o = 0; o < r; ++o)
                     if (table[static_cast<std::size_t>(t) * r + o] != 0)
-                        blocks[static_cast<std::size_t>(o)] =
-                            table[static_cast<std::size_t>(t) * r + o];
+                        blocks[static_cast<std::size_t>(o)] = t;
             return blocks;
         });
     }
