@@ -9,10 +9,11 @@ struct run_names {
     std::string invocation;  // argv[0], for the report banner
     std::string input;       // the network file
     std::string output;      // the report
+    std::string modes;       // the HDF5 mode file (--modes), or empty for none
 };
 
-// Exactly two file names, which must name different files; otherwise the usage text, or the
-// same-file message, and status 1.
+// The options (driver/modes_option.h), then exactly two file names, which must name different
+// files; otherwise the usage text, or the same-file message, and status 1.
 run_names get_filein_fileout(int argc, char** argv);
 
 // KESTRANE_THREADS sets how many threads the mode iteration uses (default, also when it is set

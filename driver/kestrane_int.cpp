@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "driver/command_line.h"
+#include "driver/modes_option.h"
 #include "driver/run.h"
 #include "matrix/allocation.h"
 #include "matrix/range_error.h"
@@ -25,8 +26,9 @@ namespace {
     exit(1);
 }
 
-// The run's sections in the order of the report.
-void run_sections(Run& run) {
+// The run's sections in the order of the report; the mode file takes the modes before the
+// comparison changes them.
+void run_sections(Run& run, Modes_Output& modes_output) {
     run.header();
     run.metabolite_participation();
     run.stoichiometric_matrix();
@@ -38,6 +40,7 @@ void run_sections(Run& run) {
         run.conservation_relations();
         run.non_negative_conservation_relations();
         run.elementary_modes();
+        modes_output.write(run);
         run.close_report();
         run.comparison();
     } else {
@@ -53,11 +56,13 @@ int run(int argc, char** argv) {
     use_threads_from_environment();
     const network_file file = read_network(names.input);
     Run run(names, build_model(file));
+    Modes_Output modes_output(names, file);
     try {
-        run_sections(run);
+        run_sections(run, modes_output);
     } catch (const Value_Too_Large&) {
         value_too_large(run.section());
     }
+    modes_output.finish(run);
     printf("\nProgram correctly finished.\n");
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <sstream>
+#include <utility>
 
 #include "parser/declarations.h"
 #include "parser/file_text.h"
@@ -44,6 +45,7 @@ std::optional<network_file> parser(const char* file_name) {
     warn_about_declarations(file.reversible_reactions, file.irreversible_reactions,
                             file.internal_metabolites, file.external_metabolites,
                             reactions_with_equation);
+    file.text = std::move(text);
     return file;
 }
 
