@@ -95,14 +95,18 @@ void Sha256::compress(const std::uint8_t* block) {
     state_[7] += h;
 }
 
-std::string sha256_hex(std::string_view bytes) {
-    Sha256 hash;
-    hash.update(bytes);
+std::string hex_digits(const std::array<std::uint8_t, 32>& digest) {
     static constexpr char digits[] = "0123456789abcdef";
     std::string text;
-    for (const std::uint8_t byte : hash.digest()) {
+    for (const std::uint8_t byte : digest) {
         text += digits[byte >> 4];
         text += digits[byte & 15];
     }
     return text;
+}
+
+std::string sha256_hex(std::string_view bytes) {
+    Sha256 hash;
+    hash.update(bytes);
+    return hex_digits(hash.digest());
 }

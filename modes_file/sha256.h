@@ -25,5 +25,8 @@ class Sha256 {
     std::uint64_t length_ = 0;  // message length in bytes
 };
 
-// The digest of bytes as 64 lower-case hexadecimal digits, as sha256sum prints it.
+// A digest as 64 lower-case hexadecimal digits, as sha256sum prints it.
+std::string hex_digits(const std::array<std::uint8_t, 32>& digest);
+
+// The digest of bytes in hexadecimal digits.
 std::string sha256_hex(std::string_view bytes);
