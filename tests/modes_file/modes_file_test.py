@@ -273,6 +273,7 @@ USAGE_CASES = [
     ["--unknown", "network.dat", "report.txt"],
     ["--modes=modes.h5", "network.dat", "report.txt"],
     ["--modes", "modes.h5", "network.dat"],
+    ["--modes", "", "network.dat", "report.txt"],
     ["--modes", "a.h5", "--modes", "modes.h5", "network.dat", "report.txt"],
     ["--modes"],
 ]
