@@ -5,11 +5,11 @@
 
 // What ended a computation early.
 enum class Failure {
-    input,           // the network text, the file names or the settings were refused
-    out_of_memory,   // an allocation failed (the message names its label)
-    value_too_large, // a value does not fit even the widest integers of this build
-    system,          // the system refused a resource or a write (a full disk, a thread)
-    cancelled,       // Computation::cancel was called
+    input,            // the network text, the file names or the settings were refused
+    out_of_memory,    // an allocation failed (the message names its label)
+    value_too_large,  // a value does not fit even the widest integers of this build
+    system,           // the system refused a resource or a write (a full disk, a thread)
+    cancelled,        // Computation::cancel was called
 };
 
 // The one exception the engine throws for a computation that cannot finish. what() is the text
