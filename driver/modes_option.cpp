@@ -73,7 +73,7 @@ void check_modes_file_name(const run_names& names) {
         "\nThis build of kestrane cannot write HDF5 mode files.\n"
         "Programm prematurely finished.\n");
     stop();
-#else
+#endif
     if (same_place(names.modes, names.input)) {
         printf(
             "\nThe name of the mode file\n%s\nis the same as the name of the input file\n%s\n"
@@ -88,6 +88,7 @@ void check_modes_file_name(const run_names& names) {
             names.modes.c_str(), names.output.c_str());
         stop();
     }
+#ifdef KESTRANE_HAVE_HDF5
     if (!can_replace_file(names.modes.c_str())) {
         printf("\nThe mode file %s cannot be written: %s\nProgramm prematurely finished.\n",
                names.modes.c_str(), errno == EINVAL ? "not a regular file" : strerror(errno));
