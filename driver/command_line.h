@@ -7,10 +7,12 @@ struct run_names {
     std::string invocation;  // argv[0], for the report banner
     std::string input;       // the network file
     std::string output;      // the report
+    std::string modes;       // the HDF5 mode file (--modes), or empty for none
 };
 
-// Exactly two file names, which must name different files; otherwise Run_Error with the usage
-// text, or the same-file message.
+// The options (driver/modes_option.h), then exactly two file names, which must name different
+// files, and a mode file that can be written in its place; otherwise Run_Error with the usage
+// text, or the message that says why.
 run_names get_filein_fileout(int argc, char** argv);
 
 // The threads KESTRANE_THREADS asks the run to use (0, the default, also when it is set but

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "computation/run_error.h"
+#include "driver/modes_option.h"
 #include "driver/run.h"
 #include "matrix/allocation.h"
 #include "matrix/range_error.h"
@@ -12,8 +13,9 @@
 
 namespace {
 
-// The run's sections in the order of the report.
-void run_sections(Run& run) {
+// The run's sections in the order of the report; the mode file takes the modes before the
+// comparison changes them.
+void run_sections(Run& run, Modes_Output& modes_output) {
     run.header();
     run.metabolite_participation();
     run.stoichiometric_matrix();
@@ -25,6 +27,7 @@ void run_sections(Run& run) {
         run.conservation_relations();
         run.non_negative_conservation_relations();
         run.elementary_modes();
+        modes_output.write(run);
         run.close_report();
         run.comparison();
     } else {
@@ -65,12 +68,14 @@ void write_report(const network_file& file, const run_names& names, Computation&
     try {
         Run run(names, build_model(file), computation);
         Settled_Report report(names.output.c_str());
+        Modes_Output modes_output(names, file);
         try {
-            run_sections(run);
+            run_sections(run, modes_output);
         } catch (const Value_Too_Large&) {
             throw value_too_large_error(run.section());
         }
         report.settle();
+        modes_output.finish(run);
     } catch (const std::bad_alloc&) {
         throw out_of_memory_error("tables of the computation");
     } catch (const std::length_error&) {

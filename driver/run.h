@@ -57,6 +57,12 @@ class Run {
     // widest integers of this build (Value_Too_Large) stops the run naming it.
     const char* section() const { return section_; }
 
+    // The network model, and the elementary modes over its reactions once they are computed (a
+    // view of no record before, and when there is no convex basis); the comparison with the
+    // convex basis zeroes the modes equal to a basis vector.
+    const network_model& model() const { return model_; }
+    Wide_View elementary_modes_found() const { return EMx_; }
+
    private:
     void flush();
     void write_column_note(Wide_View m);

@@ -55,6 +55,7 @@ network_file network_from_text(const std::string& text, std::ostream& console) {
     warn_about_declarations(file.reversible_reactions, file.irreversible_reactions,
                             file.internal_metabolites, file.external_metabolites,
                             reactions_with_equation, messages);
+    file.text = text;
     console << messages;
     return file;
 }
