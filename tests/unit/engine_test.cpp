@@ -78,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(Engine, Sections_As_Reported,
                          ::testing::Values("branched", "reversible_branch", "two_blocks",
                                            "contradictory_subsets", "modes_beyond_32_bits",
                                            "conservation_relations_need_64_bits",
-                                           "elementary_modes_need_64_bits", "dead_end"));
+                                           "elementary_modes_need_64_bits", "dead_end"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST(Engine, NamesFlagsAndBlocksFollowTheReportsColumns) {
     Computation computation(1);

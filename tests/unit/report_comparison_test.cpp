@@ -168,7 +168,8 @@ TEST_P(Random_Comparison, SameAsAllPairs) {
                               ") Convex basis: " + listed + "\n\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, Random_Comparison, ::testing::Values(1u, 2u, 3u));
+INSTANTIATE_TEST_SUITE_P(Seeds, Random_Comparison, ::testing::Values(1u, 2u, 3u),
+                         [](const auto& info) { return "seed_" + std::to_string(info.param); });
 
 TEST_F(Comparison, ModesEqualToBasisAreZeroedInPlace) {
     Owned_Mat CB = make_mat({{1, 1, 0}});

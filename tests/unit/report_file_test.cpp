@@ -122,7 +122,8 @@ TEST_P(Report_File_Status, ReplacesTheReportWhenTheProgramEnds) {
     EXPECT_EQ(files_in(folder), std::vector<std::string>{"report.txt"});
 }
 
-INSTANTIATE_TEST_SUITE_P(ReportFile, Report_File_Status, ::testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(ReportFile, Report_File_Status, ::testing::Values(0, 1),
+                         [](const auto& info) { return "status_" + std::to_string(info.param); });
 
 // A section appended after the report was closed, by name, lands in the report.
 TEST(ReportFile, SectionAppendedAfterClosingIsKept) {
