@@ -105,10 +105,11 @@ std::vector<std::string> closest_ids(const std::string& name, const std::vector<
                 std::min(distance, edit_distance(wanted, lower_case(ids[i].substr(prefix.size()))));
         if (distance <= limit) near.emplace_back(distance, i);
     }
-    std::stable_sort(near.begin(), near.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::size_t smallest = limit;
+    for (const auto& entry : near) smallest = std::min(smallest, entry.first);
     std::vector<std::string> closest;
-    for (std::size_t k = 0; k < near.size() && k < 3; ++k) closest.push_back(ids[near[k].second]);
+    for (const auto& [distance, position] : near)
+        if (distance == smallest && closest.size() < 3) closest.push_back(ids[position]);
     return closest;
 }
 

@@ -18,8 +18,8 @@ std::string network_name(const std::string& id, const std::string& prefix);
 // left to right as cobrapy's SBML reader does; an escape beyond Unicode's last code stays.
 std::string decoded_sbml_id(const std::string& id);
 
-// The ids closest to the name that was not found, for "Did you mean": at most three, closest
-// first (model order among equals), of an edit distance (letter case aside) of at most three
+// The ids closest to the name that was not found, for "Did you mean": the first three in model
+// order of those at the smallest edit distance (letter case aside), when that is at most three
 // and less than the name's length, so that a short name is not matched by everything. An id
 // counts also without the prefix.
 std::vector<std::string> closest_ids(const std::string& name, const std::vector<std::string>& ids,
