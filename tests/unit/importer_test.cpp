@@ -554,10 +554,9 @@ TEST(Sbml, ReadsBoundsAndObjectiveFromKineticLawParameters) {
       <reaction id="R_lower_only" reversible="false" fast="false">
         <listOfReactants><speciesReference species="M_b" stoichiometry="1" constant="true"/>
         </listOfReactants>
-        <kineticLaw><listOfLocalParameters>
-          <localParameter id="LOWER_BOUND" value="-2"/>
-          <localParameter id="OBJECTIVE_COEFFICIENT" value="0"/>
-        </listOfLocalParameters></kineticLaw>
+        <kineticLaw><listOfLocalParameters><localParameter id="LOWER_BOUND" value="-2"/>
+          <localParameter id="OBJECTIVE_COEFFICIENT" value="0"/></listOfLocalParameters>
+        </kineticLaw>
       </reaction>
       <reaction id="R_attribute" reversible="false" fast="false">
         <listOfReactants><speciesReference species="M_a" stoichiometry="1" constant="true"/>
