@@ -59,15 +59,18 @@ int main(int argc, char** argv) {
             network.metabolites.size() - external, external);
     } catch (const import_error& error) {
         if (*error.what() != '\0') printf("%s\n", error.what());
-        printf("No network file written.\n");
+        if (command.action == import_action::convert) printf("No network file written.\n");
         return 1;
     } catch (const std::bad_alloc&) {
         printf("\nNot enough memory: model\nProgramm prematurely finished.\n");
         return 1;
     } catch (const std::exception& error) {
         // What the libraries throw beyond the failures their callers turn into messages.
-        printf("%s cannot be imported: %s\nNo network file written.\n", command.model_file.c_str(),
-               error.what());
+        if (command.action == import_action::list)
+            printf("%s cannot be read: %s\n", command.model_file.c_str(), error.what());
+        else
+            printf("%s cannot be imported: %s\nNo network file written.\n",
+                   command.model_file.c_str(), error.what());
         return 1;
     }
     return 0;
