@@ -13,7 +13,8 @@ namespace {
 bool is_sbml(const metabolic_model& model) { return model.format.compare(0, 4, "SBML") == 0; }
 
 // Positions of the elements an option names: the id itself, or the id with the prefix before
-// it. Throws an import_error for a name the model does not have.
+// it, as written or (SBML) with its numeric escapes decoded. Throws an import_error for a name
+// the model does not have, which suggests the closest ids on a line of its own.
 template <typename Element>
 std::set<std::size_t> named_positions(const std::vector<Element>& elements,
                                       const std::vector<std::string>& names,
@@ -22,13 +23,23 @@ std::set<std::size_t> named_positions(const std::vector<Element>& elements,
     std::set<std::size_t> positions;
     for (const std::string& name : names) {
         const auto named = [&](const std::string& wanted) {
-            return std::find_if(elements.begin(), elements.end(),
-                                [&](const Element& e) { return e.id == wanted; });
+            return std::find_if(elements.begin(), elements.end(), [&](const Element& e) {
+                return e.id == wanted || (!prefix.empty() && decoded_sbml_id(e.id) == wanted);
+            });
         };
         auto found = named(name);
         if (found == elements.end()) found = named(prefix + name);
-        if (found == elements.end())
-            refuse("%s %s: the model has no %s of this id.", option, name.c_str(), kind);
+        if (found == elements.end()) {
+            std::vector<std::string> ids;
+            for (const Element& e : elements) ids.push_back(e.id);
+            const std::vector<std::string> closest = closest_ids(name, ids, prefix);
+            if (closest.empty())
+                refuse("%s %s: the model has no %s of this id.", option, name.c_str(), kind);
+            std::string list = closest.front();
+            for (std::size_t i = 1; i < closest.size(); ++i) list += ", " + closest[i];
+            refuse("%s %s: the model has no %s of this id.\nDid you mean: %s?", option,
+                   name.c_str(), kind, list.c_str());
+        }
         positions.insert(static_cast<std::size_t>(found - elements.begin()));
     }
     return positions;
@@ -58,6 +69,12 @@ direction direction_of(const model_reaction& reaction) {
     if (lower >= 0.0) return direction::forward;
     if (upper > 0.0) return direction::reversible;
     return direction::backward;
+}
+
+bool is_exchange(const model_reaction& reaction) {
+    for (const auto& entry : reaction.stoichiometry)
+        if ((entry.second > 0) != (reaction.stoichiometry.front().second > 0)) return false;
+    return !reaction.stoichiometry.empty();
 }
 
 converted_network convert_model(const metabolic_model& model, const import_options& options,
@@ -107,16 +124,15 @@ converted_network convert_model(const metabolic_model& model, const import_optio
         if (reaction.flag_decides)
             notes.flag_used = true;
         else if (reaction.bounds)
-            notes.bounds_used = true;
+            (reaction.bounds_in_kinetic_law ? notes.kinetic_law_bounds_used : notes.bounds_used) =
+                true;
         else
             notes.attribute_used = true;
 
-        kept_reaction k{r, way == direction::reversible, true, {}};
+        kept_reaction k{r, way == direction::reversible, is_exchange(reaction), {}};
         const double sign = way == direction::backward ? -1.0 : 1.0;
-        for (const auto& [species, value] : reaction.stoichiometry) {
+        for (const auto& [species, value] : reaction.stoichiometry)
             k.coefficients.emplace_back(species_position.at(species), sign * value);
-            if ((value > 0) != (reaction.stoichiometry.front().second > 0)) k.exchange = false;
-        }
         if (k.exchange && options.exchange == exchange_rule::external) {
             notes.exchanges_left_out.push_back(reaction_name(r));
             for (const auto& entry : k.coefficients) external[entry.first] = true;

@@ -23,6 +23,10 @@ enum class direction { reversible, forward, backward, blocked };
 // the upper. Otherwise (and always for MASSpy's _reversible) from the model's own flag.
 direction direction_of(const model_reaction& reaction);
 
+// Whether the reaction exchanges matter with the outside: it has metabolites, all on one side
+// (exchange, demand and sink reactions).
+bool is_exchange(const model_reaction& reaction);
+
 // Applies the import rules to the model: leaves out dropped, blocked and empty reactions (and
 // exchange reactions under exchange_rule::external), writes backward reactions the other way
 // round, makes boundary species and the chosen metabolites external, puts an external

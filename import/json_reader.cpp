@@ -165,6 +165,12 @@ metabolic_model read_json(const std::string& text, const char* file_name) {
         if (!reaction_ids.insert(read.id).second)
             refuse("Reaction %s is declared twice.", read.id.c_str());
 
+        if (const auto name = reaction.find("name"); name != reaction.end() && name->is_string())
+            read.name = name->get<std::string>();
+        if (const auto objective = reaction.find("objective_coefficient");
+            objective != reaction.end() && objective->is_number())
+            read.objective = objective->get<double>() != 0.0;
+
         const json& coefficients = member(reaction, "metabolites", "Reaction", read.id);
         if (!coefficients.is_object())
             refuse("Reaction %s: its \"metabolites\" is not an object.", read.id.c_str());

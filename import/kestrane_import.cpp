@@ -10,6 +10,7 @@
 #include "import/import_error.h"
 #include "import/model_file.h"
 #include "import/network_file.h"
+#include "import/reaction_list.h"
 
 namespace {
 
@@ -24,7 +25,9 @@ int main(int argc, char** argv) {
     // 1. The command line.
     import_command command;
     if (!read_command_line(argc, argv, command)) return 1;
-    if (names_same_file(command.model_file.c_str(), command.network_file.c_str())) {
+    if (command.action == import_action::finished) return 0;
+    if (command.action == import_action::convert &&
+        names_same_file(command.model_file.c_str(), command.network_file.c_str())) {
         printf("The network file %s is the model file.\n", command.network_file.c_str());
         return 1;
     }
@@ -34,6 +37,10 @@ int main(int argc, char** argv) {
             read_model_file(command.model_file.c_str(), command.max_inflated);
         printf("Read %s (%s): %zu reactions, %zu metabolites.\n", command.model_file.c_str(),
                model.format.c_str(), model.reactions.size(), model.species.size());
+        if (command.action == import_action::list) {
+            printf("%s", reaction_table(model).c_str());
+            return 0;
+        }
 
         // 3. The network under the import rules.
         const converted_network network = convert_model(
@@ -52,15 +59,18 @@ int main(int argc, char** argv) {
             network.metabolites.size() - external, external);
     } catch (const import_error& error) {
         if (*error.what() != '\0') printf("%s\n", error.what());
-        printf("No network file written.\n");
+        if (command.action == import_action::convert) printf("No network file written.\n");
         return 1;
     } catch (const std::bad_alloc&) {
         printf("\nNot enough memory: model\nProgramm prematurely finished.\n");
         return 1;
     } catch (const std::exception& error) {
         // What the libraries throw beyond the failures their callers turn into messages.
-        printf("%s cannot be imported: %s\nNo network file written.\n", command.model_file.c_str(),
-               error.what());
+        if (command.action == import_action::list)
+            printf("%s cannot be read: %s\n", command.model_file.c_str(), error.what());
+        else
+            printf("%s cannot be imported: %s\nNo network file written.\n",
+                   command.model_file.c_str(), error.what());
         return 1;
     }
     return 0;

@@ -31,9 +31,10 @@ enum class exchange_rule {
 struct conversion_notes {
     std::string source;  // the model file's name and its kind
     std::string model_id;
-    bool bounds_used = false;     // some reaction's reversibility came from its flux bounds
-    bool attribute_used = false;  // some reaction's from the SBML reversible attribute
-    bool flag_used = false;       // some reaction's from MASSpy's _reversible
+    bool bounds_used = false;  // some reaction's reversibility came from its flux bounds
+    bool kinetic_law_bounds_used = false;  // from bounds in kineticLaw parameters (no fbc)
+    bool attribute_used = false;           // some reaction's from the SBML reversible attribute
+    bool flag_used = false;                // some reaction's from MASSpy's _reversible
     exchange_rule exchange = exchange_rule::boundary_metabolite;
     std::vector<std::string> dropped;              // --drop
     std::vector<std::string> blocked;              // both bounds zero, or lower above upper

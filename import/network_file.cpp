@@ -57,13 +57,14 @@ void append_list(std::string& text, const std::string& label,
 
 std::string reversibility_rule(const conversion_notes& notes) {
     std::string rule = "reversibility";
-    if (notes.bounds_used)
+    if (notes.bounds_used || notes.kinetic_law_bounds_used)
         rule +=
             " from the flux bounds: lower < 0 < upper reversible, lower >= 0 irreversible, lower "
             "< 0 and upper <= 0 written backwards, both 0 or lower > upper blocked (left out);";
     if (notes.attribute_used)
-        rule += notes.bounds_used ? " without bounds from the reversible attribute;"
-                                  : " from the reversible attribute;";
+        rule += notes.bounds_used || notes.kinetic_law_bounds_used
+                    ? " without bounds from the reversible attribute;"
+                    : " from the reversible attribute;";
     if (notes.flag_used) rule += " from the reactions' _reversible;";
     rule.pop_back();
     return rule;
@@ -75,6 +76,9 @@ std::string header(const converted_network& network) {
     append_sentence(text, (notes.model_id.empty() ? std::string("model") : notes.model_id) +
                               " converted by kestrane-import from " + notes.source);
     append_sentence(text, reversibility_rule(notes));
+    // COBRA's SBML without fbc keeps the bounds where fbc did not exist yet.
+    if (notes.kinetic_law_bounds_used)
+        append_sentence(text, "bounds: kineticLaw parameters LOWER_BOUND/UPPER_BOUND");
     append_sentence(text,
                     "boundary species external; metabolites used by no kept reaction left out");
     append_sentence(text,

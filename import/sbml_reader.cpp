@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "import/import_error.h"
@@ -171,6 +172,56 @@ std::map<std::string, bound_pair> version_1_bounds(const FbcModelPlugin& fbc, co
     return bounds;
 }
 
+// A parameter of the reaction's kinetic law, where COBRA's SBML of level 2 (and the models
+// converted from it) keeps the flux bounds and the objective: listOfParameters in level 2,
+// listOfLocalParameters in level 3.
+const Parameter* kinetic_law_parameter(const Reaction& reaction, const std::string& id) {
+    const KineticLaw* law = reaction.getKineticLaw();
+    if (law == nullptr) return nullptr;
+    if (law->getLevel() < 3) return law->getParameter(id);
+    return law->getLocalParameter(id);
+}
+
+// The value of LOWER_BOUND, UPPER_BOUND or OBJECTIVE_COEFFICIENT in the reaction's kinetic law.
+std::optional<double> kinetic_law_value(const Reaction& reaction, const std::string& id,
+                                        const char* file_name) {
+    const Parameter* parameter = kinetic_law_parameter(reaction, id);
+    if (parameter == nullptr) return std::nullopt;
+    if (!parameter->isSetValue())
+        refuse("%s, line %u: the kinetic law parameter %s of reaction %s has no value.", file_name,
+               parameter->getLine(), id.c_str(), reaction.getId().c_str());
+    if (std::isnan(parameter->getValue()))
+        refuse(
+            "%s, line %u: the kinetic law parameter %s of reaction %s has the value NaN, not a "
+            "number.",
+            file_name, parameter->getLine(), id.c_str(), reaction.getId().c_str());
+    return parameter->getValue();
+}
+
+// The reactions of the model's objective with a coefficient other than zero: fbc's active
+// objective (version 2; the first of version 1 when none is active), else the kinetic laws'
+// OBJECTIVE_COEFFICIENT.
+std::set<std::string> objective_reactions(const Model& model, const FbcModelPlugin* fbc,
+                                          const char* file_name) {
+    std::set<std::string> reactions;
+    if (fbc != nullptr && fbc->getNumObjectives() > 0) {
+        const Objective* objective = fbc->getActiveObjective();
+        if (objective == nullptr) objective = fbc->getObjective(0u);
+        for (unsigned int i = 0; i < objective->getNumFluxObjectives(); ++i) {
+            const FluxObjective* flux = objective->getFluxObjective(i);
+            if (flux->getCoefficient() != 0.0) reactions.insert(flux->getReaction());
+        }
+        return reactions;
+    }
+    for (unsigned int i = 0; i < model.getNumReactions(); ++i) {
+        const Reaction& reaction = *model.getReaction(i);
+        const std::optional<double> coefficient =
+            kinetic_law_value(reaction, "OBJECTIVE_COEFFICIENT", file_name);
+        if (coefficient && *coefficient != 0.0) reactions.insert(reaction.getId());
+    }
+    return reactions;
+}
+
 double stoichiometry_of(const SpeciesReference& reference, unsigned int level,
                         const std::string& reaction) {
     if (reference.isSetStoichiometryMath())
@@ -212,6 +263,7 @@ metabolic_model read_sbml(const std::string& text, const char* file_name) {
     std::map<std::string, bound_pair> listed_bounds;
     if (fbc_version == 1) listed_bounds = version_1_bounds(*fbc, *model);
 
+    const std::set<std::string> objective = objective_reactions(*model, fbc, file_name);
     std::set<std::string> reaction_ids;
     for (unsigned int i = 0; i < model->getNumReactions(); ++i) {
         const Reaction* reaction = model->getReaction(i);
@@ -219,6 +271,8 @@ metabolic_model read_sbml(const std::string& text, const char* file_name) {
         if (!reaction_ids.insert(id).second) refuse("Reaction %s is declared twice.", id.c_str());
         model_reaction read;
         read.id = id;
+        read.name = reaction->getName();
+        read.objective = objective.count(id) != 0;
         // Level 2's reversible attribute defaults to true; level 3 asks for it.
         read.reversible = !reaction->isSetReversible() || reaction->getReversible();
 
@@ -246,6 +300,11 @@ metabolic_model read_sbml(const std::string& text, const char* file_name) {
                 given.first = bound_parameter(*model, bounds->getLowerFluxBound(), id, file_name);
             if (bounds != nullptr && bounds->isSetUpperFluxBound())
                 given.second = bound_parameter(*model, bounds->getUpperFluxBound(), id, file_name);
+        } else {
+            // COBRA's SBML before fbc: the bounds as parameters of the kinetic law.
+            given.first = kinetic_law_value(*reaction, "LOWER_BOUND", file_name);
+            given.second = kinetic_law_value(*reaction, "UPPER_BOUND", file_name);
+            read.bounds_in_kinetic_law = given.first || given.second;
         }
         // A reaction with one bound only is open on the other side, except that an
         // irreversible one does not run backwards.

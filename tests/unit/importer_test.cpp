@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,6 +21,7 @@
 #include "import/naming.h"
 #include "import/nesting.h"
 #include "import/network_file.h"
+#include "import/reaction_list.h"
 #include "import/scaling.h"
 
 namespace {
@@ -89,9 +91,39 @@ TEST(Network_Name, HoldsOnlyWhatTheReaderTakesAsAName) {
         {".", "", "_."},
         {":", "", "_:"},
         {"", "", "_"},
+        // SBML's numeric escapes, decoded before the prefix goes, as cobrapy's reader does.
+        {"M_h2o__45__c", "M_", "h2o-c"},
+        {"R___45__x", "R_", "-x"},
+        {"M_a__46____45__b", "M_", "a.-b"},
+        {"M_x__040__y", "M_", "x(y"},
+        {"M_a__45_b", "M_", "a__45_b"},
+        {"M_a__45__45__b", "M_", "a-45__b"},
+        {"M_a__8364__b", "M_", "a_b"},               // the euro sign, not printable ASCII
+        {"M_a__1114112__b", "M_", "a__1114112__b"},  // beyond Unicode
+        {"M_a__00000000000000045__b", "M_", "a-b"},
+        {"M_a__32__b", "M_", "a_b"},
+        {"x__45__y", "", "x__45__y"},  // JSON ids are not escaped
     };
     for (const auto& c : cases) EXPECT_EQ(network_name(c.id, c.prefix), c.expected) << c.id;
+    EXPECT_EQ(decoded_sbml_id("M_a__8364__b__128512__"), "M_a\u20acb\U0001F600");
     EXPECT_EQ(header_safe("model\nfile -ENZREV\t1"), "model_file _ENZREV_1");
+}
+
+TEST(Closest_Ids, SuggestsAtMostThreeNearIdsClosestFirst) {
+    const std::vector<std::string> ids = {"R_PFK", "R_PGK", "R_PGI", "R_ENO", "R_PGM", "R_r1"};
+    const struct {
+        const char* name;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"PGX", {"R_PGK", "R_PGI", "R_PGM"}},  // distance 1, not PFK's 2
+        {"pfk", {"R_PFK"}},                    // letter case aside
+        {"PXX", {"R_PFK", "R_PGK", "R_PGI"}},  // the first three at distance 2
+        {"R_ENA", {"R_ENO"}},                  // with the prefix too
+        {"r9", {"R_r1"}},
+        {"x", {}},  // a distance below the name's length only
+        {"GLUTAMINASE", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(closest_ids(c.name, ids, "R_"), c.expected) << c.name;
 }
 
 TEST(Unique_Names, NumbersRepeatsPastNamesOthersBear) {
@@ -281,7 +313,14 @@ TEST(Command_Line, ReadsTheFilesAndOptions) {
          "The option --exchange takes boundary or external, not none."},
         {{"kestrane-import", "model.xml", "net.dat", "--keep", "x"},
          "The option --keep is unknown."},
-        {{"kestrane-import", "--help"}, ""},
+        {{"kestrane-import", "model.xml", "--help"}, ""},
+        {{"kestrane-import", "--version", "model.xml"}, "The option --version is unknown."},
+        {{"kestrane-import", "--list", "model.xml", "net.dat"},
+         "The argument net.dat is one too many: --list takes the model file alone."},
+        {{"kestrane-import", "--list", "model.xml", "--drop", "R1"},
+         "The options --drop, --external and --exchange do not apply to --list."},
+        {{"kestrane-import", "--list", "a.xml", "--list", "b.xml"},
+         "The option --list is given twice."},
     };
     for (const auto& c : refused) {
         import_command ignored;
@@ -291,6 +330,39 @@ TEST(Command_Line, ReadsTheFilesAndOptions) {
             << c.first_line;
         const std::string output = testing::internal::GetCapturedStdout();
         EXPECT_EQ(output.substr(0, output.find('\n')), c.first_line);
+    }
+}
+
+TEST(Command_Line, HelpVersionAndListAreCommandsOfTheirOwn) {
+    const struct {
+        std::vector<const char*> arguments;
+        import_action action;
+        const char* first_line;
+    } cases[] = {
+        {{"kestrane-import", "--help"},
+         import_action::finished,
+         "kestrane-import MODEL NETWORK_FILE [--drop REACTION]... [--external METABOLITE]... "
+         "[--exchange boundary|external] [--max-inflated SIZE]"},
+        {{"kestrane-import", "-h"}, import_action::finished, "kestrane-import MODEL NETWORK_FILE"},
+        {{"kestrane-import", "--version"}, import_action::finished, "kestrane-import 4.9.1"},
+        {{"kestrane-import", "--list", "model.xml", "--max-inflated", "2K"},
+         import_action::list,
+         ""},
+        {{"kestrane-import", "--max-inflated=2K", "--list=model.xml"}, import_action::list, ""},
+    };
+    for (const auto& c : cases) {
+        import_command command;
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(
+            read_command_line(static_cast<int>(c.arguments.size()), c.arguments.data(), command));
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(command.action, c.action) << c.arguments[1];
+        EXPECT_EQ(output.substr(0, std::strlen(c.first_line)), c.first_line);
+        if (c.action == import_action::list) {
+            EXPECT_EQ(command.model_file, "model.xml");
+            EXPECT_EQ(command.max_inflated, 2048u);
+            EXPECT_EQ(output, "");
+        }
     }
 }
 
@@ -419,6 +491,124 @@ TEST(Conversion, KeepsJsonIdsWholeAndRefusesNetworksWithoutInternalMetabolites) 
     import_options unknown;
     unknown.external_metabolites = {"x"};  // JSON ids have no prefix to leave out
     EXPECT_THROW(convert_model(model, unknown, "m.json"), import_error);
+}
+
+TEST(Conversion, RefusesAnUnknownIdWithTheClosestIdsAndFindsDecodedOnes) {
+    metabolic_model model;
+    model.format = "SBML level 2 version 1";
+    model.species = {{"M_atp_c", false}, {"M_adp_c", false}, {"M_amp_c", false}};
+    model.reactions = {
+        reaction("R_ADK__45__1", {{"M_atp_c", -1}, {"M_amp_c", -1}, {"M_adp_c", 2}}, true),
+        reaction("R_ATPM", {{"M_atp_c", -1}, {"M_adp_c", 1}}, false)};
+    const struct {
+        std::vector<std::string> dropped;
+        std::vector<std::string> external;
+        const char* message;
+    } refused[] = {
+        {{},
+         {"atp"},
+         "--external atp: the model has no metabolite of this id.\nDid you mean: M_atp_c?"},
+        {{"ADK"}, {}, "--drop ADK: the model has no reaction of this id."},
+        {{"ATPN"}, {}, "--drop ATPN: the model has no reaction of this id.\nDid you mean: R_ATPM?"},
+    };
+    for (const auto& c : refused) {
+        import_options options;
+        options.dropped_reactions = c.dropped;
+        options.external_metabolites = c.external;
+        try {
+            convert_model(model, options, "m.xml");
+            ADD_FAILURE() << c.message;
+        } catch (const import_error& error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+    }
+    import_options decoded;
+    decoded.dropped_reactions = {"ADK-1"};  // the id as cobrapy reads it
+    EXPECT_EQ(equations(convert_model(model, decoded, "m.xml")), "ATPM : atp_c = adp_c\n");
+}
+
+// COBRA's SBML without fbc: the bounds in the kinetic law's parameters (level 3: local ones).
+TEST(Sbml, ReadsBoundsAndObjectiveFromKineticLawParameters) {
+    const std::string text = R"(<?xml version="1.0" encoding="UTF-8"?>
+<sbml xmlns="http://www.sbml.org/sbml/level3/version1/core" level="3" version="1">
+  <model id="m">
+    <listOfCompartments><compartment id="c" constant="true"/></listOfCompartments>
+    <listOfSpecies>
+      <species id="M_a" compartment="c" hasOnlySubstanceUnits="false" boundaryCondition="false"
+               constant="false"/>
+      <species id="M_b" compartment="c" hasOnlySubstanceUnits="false" boundaryCondition="false"
+               constant="false"/>
+    </listOfSpecies>
+    <listOfReactions>
+      <reaction id="R_back" reversible="true" fast="false">
+        <listOfReactants><speciesReference species="M_a" stoichiometry="1" constant="true"/>
+        </listOfReactants>
+        <listOfProducts><speciesReference species="M_b" stoichiometry="1" constant="true"/>
+        </listOfProducts>
+        <kineticLaw><listOfLocalParameters>
+          <localParameter id="LOWER_BOUND" value="-5"/>
+          <localParameter id="UPPER_BOUND" value="-1"/>
+          <localParameter id="OBJECTIVE_COEFFICIENT" value="1"/>
+        </listOfLocalParameters></kineticLaw>
+      </reaction>
+      <reaction id="R_lower_only" reversible="false" fast="false">
+        <listOfReactants><speciesReference species="M_b" stoichiometry="1" constant="true"/>
+        </listOfReactants>
+        <kineticLaw><listOfLocalParameters><localParameter id="LOWER_BOUND" value="-2"/>
+          <localParameter id="OBJECTIVE_COEFFICIENT" value="0"/></listOfLocalParameters>
+        </kineticLaw>
+      </reaction>
+      <reaction id="R_attribute" reversible="false" fast="false">
+        <listOfReactants><speciesReference species="M_a" stoichiometry="1" constant="true"/>
+        </listOfReactants>
+      </reaction>
+    </listOfReactions>
+  </model>
+</sbml>
+)";
+    const metabolic_model model = read_model_text(text, "m.xml", default_max_inflated);
+    ASSERT_EQ(model.reactions.size(), 3u);
+    const model_reaction& back = model.reactions[0];
+    ASSERT_TRUE(back.bounds);
+    EXPECT_TRUE(back.bounds_in_kinetic_law);
+    EXPECT_EQ(back.bounds->lower, -5.0);
+    EXPECT_EQ(back.bounds->upper, -1.0);
+    EXPECT_TRUE(back.objective);
+    EXPECT_EQ(direction_of(back), direction::backward);
+    // One bound given: the other is open, as with fbc's bounds.
+    ASSERT_TRUE(model.reactions[1].bounds);
+    EXPECT_EQ(model.reactions[1].bounds->lower, -2.0);
+    EXPECT_EQ(model.reactions[1].bounds->upper, HUGE_VAL);
+    EXPECT_FALSE(model.reactions[1].objective);
+    EXPECT_FALSE(model.reactions[2].bounds);
+    EXPECT_FALSE(model.reactions[2].bounds_in_kinetic_law);
+
+    const std::string network = network_text(convert_model(model, import_options{}, "m.xml"));
+    EXPECT_NE(network.find("\nbounds: kineticLaw parameters LOWER_BOUND/UPPER_BOUND\n"),
+              std::string::npos);
+    EXPECT_NE(network.find("without bounds from\n  the reversible attribute\n"), std::string::npos);
+    EXPECT_NE(network.find("back : b = a\n"), std::string::npos);
+
+    std::string nan_bound = text;
+    nan_bound.replace(nan_bound.find("\"-5\""), 4, "\"NaN\"");
+    EXPECT_THROW(read_model_text(nan_bound, "m.xml", default_max_inflated), import_error);
+}
+
+TEST(Reaction_Table, MarksDirectionExchangeObjectiveAndBiomass) {
+    metabolic_model model;
+    model.reactions = {reaction("EX_a", {{"a", -1}}, true),
+                       reaction("Growth_core", {{"a", -1}, {"b", 1}}, false),
+                       reaction("r", {{"a", -1}, {"b", 1}}, false)};
+    model.reactions[0].bounds = flux_bounds{-HUGE_VAL, 0.25};
+    model.reactions[1].name = "core\nmass";
+    model.reactions[1].objective = true;
+    model.reactions[2].name = "BioMass";
+    model.reactions[2].bounds = flux_bounds{1e30, 0};
+    EXPECT_EQ(reaction_table(model),
+              "reaction     name       lower  upper  direction   exchange  marks\n"
+              "EX_a                     -inf   0.25  reversible  exchange\n"
+              "Growth_core  core_mass      -      -  forward               objective, biomass\n"
+              "r            BioMass    1e+30      0  blocked               biomass\n");
 }
 
 }  // namespace
