@@ -8,6 +8,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
+# What the build and the tests need: installed where this runs as root with apt-get, else named.
+bash tests/requirements.sh
+
 # Every C++ source that git tracks or would track must be as clang-format writes it.
 git ls-files -z --cached --others --exclude-standard '*.cpp' '*.h' |
     xargs -0 clang-format --dry-run --Werror
