@@ -24,9 +24,9 @@ int stop(const Run_Error& error) {
     return error.status();
 }
 
-// The run's steps: the file names, the progress line and the threads, the network file, the
-// report. The progress line is erased before the last console line, and on a failure before
-// its message.
+// The run's steps: the help or the version asked for alone, else the file names, the progress
+// line and the threads, the network file, the report. The progress line is erased before the last
+// console line, and on a failure before its message.
 int run(int argc, char** argv) {
     if (answered_help_or_version(argc, argv)) return 0;
     const run_names names = get_filein_fileout(argc, argv);
