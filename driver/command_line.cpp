@@ -1,9 +1,13 @@
 #include "driver/command_line.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "computation/message.h"
 #include "computation/run_error.h"
 #include "driver/modes_option.h"
 #include "driver/same_file.h"
+#include "driver/version.h"
 #include "tableau/worker_pool.h"
 
 run_names get_filein_fileout(int argc, char** argv) {
@@ -35,4 +39,33 @@ unsigned threads_asked_for() {
                         "Programm prematurely finished.\n");
     }
     return threads;
+}
+
+bool answered_help_or_version(int argc, char** argv) {
+    if (argc != 2) return false;
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        printf(
+            "Usage: kestrane [--modes FILE.h5] NETWORK REPORT\n"
+            "\n"
+            "Reads the metabolic network in the file NETWORK and writes its structural analysis\n"
+            "to the file REPORT; with --modes, the elementary modes also go to the HDF5 file\n"
+            "FILE.h5.\n"
+            "\n"
+            "  -h, --help   print this text and exit\n"
+            "  --version    print the program's version and exit\n"
+            "\n"
+            "Environment:\n"
+            "  KESTRANE_THREADS=N   the threads of the computation, 1 to 1024 (default: every "
+            "core)\n"
+            "  KESTRANE_PROGRESS=0  no progress line on standard error\n"
+            "  KESTRANE_PROGRESS=1  the progress line even when standard error is not a terminal\n"
+            "\n"
+            "The network file's format and the report are described in README.md.\n");
+        return true;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        printf("kestrane %s\n", program_version);
+        return true;
+    }
+    return false;
 }

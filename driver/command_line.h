@@ -10,6 +10,10 @@ struct run_names {
     std::string modes;       // the HDF5 mode file (--modes), or empty for none
 };
 
+// For `kestrane --help` (or -h) and `kestrane --version`, the option alone, prints the usage or
+// the version on standard output and returns true; for any other arguments returns false.
+bool answered_help_or_version(int argc, char** argv);
+
 // The options (driver/modes_option.h), then exactly two file names, which must name different
 // files, and a mode file that can be written in its place; otherwise Run_Error with the usage
 // text, or the message that says why.

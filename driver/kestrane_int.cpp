@@ -7,6 +7,7 @@
 #include "computation/computation.h"
 #include "computation/run_error.h"
 #include "driver/command_line.h"
+#include "driver/progress_line.h"
 #include "driver/report_run.h"
 #include "matrix/allocation.h"
 #include "parser/parser.h"
@@ -23,12 +24,18 @@ int stop(const Run_Error& error) {
     return error.status();
 }
 
-// The run's steps: the file names, the threads, the network file, the report.
+// The run's steps: the help or the version asked for alone, else the file names, the progress
+// line and the threads, the network file, the report. The progress line is erased before the last
+// console line, and on a failure before its message.
 int run(int argc, char** argv) {
+    if (answered_help_or_version(argc, argv)) return 0;
     const run_names names = get_filein_fileout(argc, argv);
-    Computation computation(threads_asked_for(), &std::cout);
+    Progress_Line progress(stderr, std::cout, progress_line_wanted());
+    Computation computation(threads_asked_for(), &progress.console());
+    progress.follow(computation);
     const network_file file = parser(names.input.c_str(), std::cout);
     write_report(file, names, computation);
+    progress.erase();
     printf("\nProgram correctly finished.\n");
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "computation/run_error.h"
 #include "driver/run.h"
 #include "driver/same_file.h"
+#include "driver/version.h"
 
 #ifdef KESTRANE_HAVE_HDF5
 #include "modes_file/modes_file.h"
@@ -20,9 +21,6 @@
 #endif
 
 namespace {
-
-// The program's version as the report's banner names it.
-constexpr char program_version[] = "4.9.1";
 
 std::string folder_of(const std::string& name) {
     const std::size_t slash = name.rfind('/');

@@ -10,6 +10,7 @@
 
 #include "computation/message.h"
 #include "computation/run_error.h"
+#include "driver/version.h"
 #include "matrix/flags.h"
 #include "matrix/kernel.h"
 #include "matrix/products.h"
@@ -64,7 +65,8 @@ void Run::write_relations(Wide_View relations) {
 }
 
 void Run::header() {
-    fprintf(report_, "KESTRANE OUTPUT (int) Version 4.9.1 %s\n\n", names_.invocation.c_str());
+    fprintf(report_, "KESTRANE OUTPUT (int) Version %s %s\n\n", program_version,
+            names_.invocation.c_str());
     fprintf(report_, "INPUT FILE: %s\n\n", names_.input.c_str());
     fprintf(report_, "INTERNAL METABOLITES: %d\nEXTERNAL METABOLITES: %d\nREACTIONS: %d\n",
             model_.Nint->rows, model_.N->rows - model_.Nint->rows, model_.Nint->columns);

@@ -1,6 +1,7 @@
 #include "report/report_file.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -23,6 +24,10 @@ namespace {
 struct Pending_Report {
     const char* temporary_path = nullptr;
     const char* report_path = nullptr;
+    // Where an interrupted run leaves its sections: the report's name, or, when a report was
+    // there before the run, REPORT.partial beside it, so that a whole report is never replaced
+    // by part of one.
+    const char* interrupted_path = nullptr;
     FILE* temporary_stream = nullptr;  // open until the report is closed
     volatile sig_atomic_t pending = 0;
 };
@@ -36,13 +41,36 @@ bool signals_left_alone = false;
 // The signals that end a run with the report kept as far as it was flushed.
 constexpr std::initializer_list<int> stopping_signals = {SIGHUP, SIGINT, SIGTERM, SIGABRT};
 
-// Keeps every report as far as it was flushed, then lets the signal end the program.
+void write_text(const char* text) {
+    std::size_t left = std::strlen(text);
+    while (left > 0) {
+        const ssize_t written = write(STDOUT_FILENO, text, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        text += written;
+        left -= static_cast<std::size_t>(written);
+    }
+}
+
+// Keeps every report as far as it was flushed, then lets the signal end the program. An
+// interruption (SIGINT, SIGTERM) says on the console where the finished sections are and ends
+// with the shell's status for the signal; SIGHUP and SIGABRT end the program by the signal
+// itself. Only async-signal-safe calls: rename, write, _exit.
 void on_stopping_signal(int signal_number) {
+    const bool interrupted = signal_number == SIGINT || signal_number == SIGTERM;
+    bool kept = false;
     for (Pending_Report& report : reports) {
         if (!report.pending) continue;
-        rename(report.temporary_path, report.report_path);
+        const char* target = interrupted ? report.interrupted_path : report.report_path;
+        rename(report.temporary_path, target);
         report.pending = 0;
+        if (!interrupted) continue;
+        write_text("\nThe run was interrupted: the sections finished so far are in ");
+        write_text(target);
+        write_text(".\n");
+        kept = true;
     }
+    if (kept) _exit(128 + signal_number);
     signal(signal_number, SIG_DFL);
     raise(signal_number);
 }
@@ -66,8 +94,10 @@ bool replace(Pending_Report& report) {
     sigprocmask(SIG_SETMASK, &previous, nullptr);
     delete[] report.temporary_path;
     delete[] report.report_path;
+    delete[] report.interrupted_path;
     report.temporary_path = nullptr;
     report.report_path = nullptr;
+    report.interrupted_path = nullptr;
     return replaced;
 }
 
@@ -110,6 +140,8 @@ FILE* open_report_file(const char* name) {
     const std::lock_guard<std::mutex> lock(reports_mutex);
     // No signal may come between the making of the temporary file and its registration.
     const sigset_t previous = block_signals(stopping_signals);
+    struct stat existing {};
+    const bool report_existed = stat(name, &existing) == 0;
     std::string path;
     FILE* stream = open_replacement_file(name, path);
     if (stream != nullptr && !path.empty()) {
@@ -124,6 +156,8 @@ FILE* open_report_file(const char* name) {
         } else {
             free_slot->temporary_path = copy_of(path);
             free_slot->report_path = copy_of(name);
+            free_slot->interrupted_path =
+                copy_of(report_existed ? std::string(name) + ".partial" : std::string(name));
             free_slot->temporary_stream = stream;
             free_slot->pending = 1;
             static const bool registered = [] {

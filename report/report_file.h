@@ -4,9 +4,12 @@
 
 // Opens the report named name for writing. A regular file, or a name not taken yet, is written
 // to a temporary file in the same folder, which replaces the report only when the program
-// ends, with status 0 or 1 alike, or is stopped by SIGHUP, SIGINT, SIGTERM or SIGABRT: the
-// sections written (flushed) so far are kept, two runs on one report leave one whole report,
-// and no temporary file stays behind. A device, a pipe or a symbolic link is written directly.
+// ends, with status 0 or 1 alike, or is stopped by SIGHUP or SIGABRT: the sections written
+// (flushed) so far are kept, two runs on one report leave one whole report, and no temporary
+// file stays behind. SIGINT and SIGTERM keep the sections at the report's name too, unless a
+// report was there when it was opened: then they go to name.partial beside it. The console then
+// says where they are, and the program ends with status 130 (SIGINT) or 143 (SIGTERM). A
+// device, a pipe or a symbolic link is written directly.
 // Returns nullptr with errno set when the report cannot be opened for writing. Several reports
 // may be open at once, each under its own name.
 FILE* open_report_file(const char* name);

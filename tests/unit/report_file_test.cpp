@@ -144,30 +144,85 @@ TEST(ReportFile, SectionAppendedAfterClosingIsKept) {
     EXPECT_EQ(files_in(folder), std::vector<std::string>{"report.txt"});
 }
 
-class Report_File_Signal : public ::testing::TestWithParam<int> {};
+// Runs body in a child whose standard output goes to the file console.
+pid_t start_with_console(const std::string& console, const std::function<void()>& body) {
+    return start([&] {
+        if (freopen(console.c_str(), "w", stdout) == nullptr) _exit(8);
+        body();
+    });
+}
 
-// A stopped run keeps what it had flushed and leaves no temporary file.
+struct Stopping_Signal {
+    const char* name;
+    int signal_number;
+    bool older_report;
+};
+
+class Report_File_Signal : public ::testing::TestWithParam<Stopping_Signal> {};
+
+// A stopped run keeps what it had flushed and leaves no temporary file. An interruption says so
+// on the console and ends with the shell's status for the signal; it puts its sections beside
+// an older report rather than over it. A hang-up ends the run by the signal, over the report.
 TEST_P(Report_File_Signal, StoppedRunKeepsFlushedSections) {
-    const int signal_number = GetParam();
+    const Stopping_Signal stop = GetParam();
+    const bool interrupted = stop.signal_number != SIGHUP;
     const std::string folder = new_folder();
     const std::string path = folder + "report.txt";
-    const pid_t child = start([&] {
+    const std::string console = new_folder() + "console.txt";
+    if (stop.older_report) write_file(path, "an older report\n");
+    const pid_t child = start_with_console(console, [&] {
         FILE* report = open_or_stop(path);
         fputs("flushed\n", report);
         fflush(report);
         fputs("still buffered\n", report);
-        raise(signal_number);
+        raise(stop.signal_number);
+        exit(7);
+    });
+    const int status = wait_for(child);
+    const bool kept_beside = interrupted && stop.older_report;
+    const std::string kept = kept_beside ? path + ".partial" : path;
+    EXPECT_EQ(content_of(kept), "flushed\n");
+    if (kept_beside) EXPECT_EQ(content_of(path), "an older report\n");
+    EXPECT_EQ(files_in(folder), kept_beside
+                                    ? (std::vector<std::string>{"report.txt", "report.txt.partial"})
+                                    : std::vector<std::string>{"report.txt"});
+    if (interrupted) {
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 128 + stop.signal_number);
+        EXPECT_EQ(content_of(console),
+                  "\nThe run was interrupted: the sections finished so far are in " + kept + ".\n");
+    } else {
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), stop.signal_number);
+        EXPECT_EQ(content_of(console), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ReportFile, Report_File_Signal,
+                         ::testing::Values(Stopping_Signal{"IntNewReport", SIGINT, false},
+                                           Stopping_Signal{"IntOlderReport", SIGINT, true},
+                                           Stopping_Signal{"TermNewReport", SIGTERM, false},
+                                           Stopping_Signal{"TermOlderReport", SIGTERM, true},
+                                           Stopping_Signal{"HupOlderReport", SIGHUP, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A process that leaves the stopping signals to itself (a Python interpreter) is interrupted
+// as it would be without reports: by the signal, with nothing on the console.
+TEST(ReportFile, SignalsLeftAloneAreNotCaught) {
+    const std::string folder = new_folder();
+    const std::string path = folder + "report.txt";
+    const std::string console = new_folder() + "console.txt";
+    const pid_t child = start_with_console(console, [&] {
+        leave_stopping_signals_alone();
+        fputs("flushed\n", open_or_stop(path));
+        raise(SIGINT);
         exit(7);
     });
     const int status = wait_for(child);
     ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), signal_number);
-    EXPECT_EQ(content_of(path), "flushed\n");
-    EXPECT_EQ(files_in(folder), std::vector<std::string>{"report.txt"});
+    EXPECT_EQ(WTERMSIG(status), SIGINT);
+    EXPECT_EQ(content_of(console), "");
 }
-
-INSTANTIATE_TEST_SUITE_P(ReportFile, Report_File_Signal, ::testing::Values(SIGINT, SIGTERM),
-                         [](const auto& info) { return info.param == SIGINT ? "Int" : "Term"; });
 
 // Two runs on one report: the second starts and ends while the first is half way. The report
 // is then the first run's, whole, not a mixture of both.
