@@ -182,7 +182,9 @@ TEST_P(Report_File_Signal, StoppedRunKeepsFlushedSections) {
     const bool kept_beside = interrupted && stop.older_report;
     const std::string kept = kept_beside ? path + ".partial" : path;
     EXPECT_EQ(content_of(kept), "flushed\n");
-    if (kept_beside) EXPECT_EQ(content_of(path), "an older report\n");
+    if (kept_beside) {
+        EXPECT_EQ(content_of(path), "an older report\n");
+    }
     EXPECT_EQ(files_in(folder), kept_beside
                                     ? (std::vector<std::string>{"report.txt", "report.txt.partial"})
                                     : std::vector<std::string>{"report.txt"});
