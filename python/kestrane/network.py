@@ -190,14 +190,16 @@ class Network:
         return self._network.stoichiometry.copy()
 
     def _reaction_rows(self, section, threads, progress, cancel):
-        values = _run(lambda *run: self._network.section(section, *run), threads, progress,
-                      cancel)
-        return FluxVectors(section, values, self.reactions)
+        return FluxVectors(section, self._section(section, threads, progress, cancel),
+                           self.reactions)
 
     def _relation_rows(self, section, threads, progress, cancel):
-        values = _run(lambda *run: self._network.section(section, *run), threads, progress,
-                      cancel)
-        return Relations(section, values, self.internal_metabolites)
+        return Relations(section, self._section(section, threads, progress, cancel),
+                         self.internal_metabolites)
+
+    def _section(self, section, threads, progress, cancel):
+        return _run(lambda *run: self._network.section(section, *run), threads, progress,
+                    cancel)
 
     def kernel(self, threads=None, progress=None, cancel=None):
         """The kernel vectors of the report's KERNEL section."""
