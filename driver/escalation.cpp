@@ -1,10 +1,9 @@
 #include "driver/escalation.h"
 
-#include <cstdio>
-#include <iostream>
+#include <ostream>
 
-void announce_escalation(const char* stage, const char* width) {
-    std::cout << std::flush;
-    printf("\nInteger overflow in %s: computing it again with %s integers.\n", stage, width);
-    fflush(stdout);
+void announce_escalation(std::ostream& console, const char* stage, const char* width) {
+    console << "\nInteger overflow in " << stage << ": computing it again with " << width
+            << " integers.\n"
+            << std::flush;
 }

@@ -1,11 +1,15 @@
 #include "driver/run.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <future>
 #include <utility>
 #include <vector>
 
+#include "computation/message.h"
+#include "computation/run_error.h"
 #include "matrix/flags.h"
 #include "matrix/kernel.h"
 #include "matrix/products.h"
@@ -23,15 +27,16 @@
 #include "report/report_file.h"
 #include "report/support_tree.h"
 #include "statistics/participation.h"
-#include "tableau/worker_pool.h"
 
-Run::Run(const run_names& names, network_model model)
-    : names_(names), model_(std::move(model)), report_(open_report_file(names_.output.c_str())) {
+Run::Run(const run_names& names, network_model model, const Computation& computation)
+    : names_(names),
+      model_(std::move(model)),
+      computation_(computation),
+      report_(open_report_file(names_.output.c_str())) {
     if (report_ != nullptr) return;
-    printf("%s\n", names_.output.c_str());
-    fflush(stdout);
-    perror("fout-error ");
-    exit(1);
+    const int error = errno;
+    throw Run_Error(Failure::system, formatted("%s\n", names_.output.c_str()),
+                    formatted("fout-error : %s\n", strerror(error)));
 }
 
 // The stream's error flag keeps every failed write; each flush checks it.
@@ -67,7 +72,8 @@ void Run::header() {
 }
 
 void Run::metabolite_participation() {
-    save_frequency_of_metabolites_in_output(report_, model_.metabolite_list.get());
+    save_frequency_of_metabolites_in_output(report_, model_.metabolite_list.get(),
+                                            model_.metabolite_names, model_.participation);
 }
 
 void Run::stoichiometric_matrix() {
@@ -79,11 +85,11 @@ void Run::stoichiometric_matrix() {
 
 void Run::kernel() {
     section_ = "KERNEL";
-    K_ = ::kernel(model_.Nint.get());
+    K_ = ::kernel(model_.Nint.get(), computation_.console());
     fprintf(report_, "\nKERNEL\n");
     fmatoutput(K_, report_);
     write_column_note(K_);
-    fenzymeoutput(K_, model_.enzymes.get(), report_, nullptr);
+    fenzymeoutput(K_, model_.enzymes.get(), report_, nullptr, enzyme_listings_);
     control_modi(K_, report_, model_.enzymes.get());
     NT_.reset(transp(model_.N.get()));
     write_overall_reactions(K_);
@@ -95,14 +101,14 @@ void Run::block_diagonalisation() {
     section_ = "BLOCK DIAGONALISATION";
     const Owned_Array<int*> holder = zero_filled<int*>(1, "eimob in main");
     ::block_diagonalisation(holder.get(), report_, K_, model_.enzymes.get(),
-                            model_.metabolite_list.get());
+                            model_.metabolite_list.get(), computation_.console());
     block_table_.reset(holder[0]);
 }
 
 void Run::subsets() {
     section_ = "SUBSETS OF REACTIONS";
     const Owned_Array<int*> flag_holder = zero_filled<int*>(1, "wrong_subset ");
-    S_ = subset(K_, model_.rev.get(), flag_holder.get());
+    S_ = subset(K_, model_.rev.get(), flag_holder.get(), computation_.console());
     const Owned_Array<int> contradiction_flags(flag_holder[0]);
     K_ = Wide_Mat();  // the kernel has served its last section
     srev_.reset(S_.visit([&](const auto* s) { return subrev(s, model_.rev.get()); }));
@@ -110,7 +116,7 @@ void Run::subsets() {
     fprintf(report_, "\nSUBSETS OF REACTIONS\n");
     fmatoutput(S_, report_);
     write_column_note(S_);
-    fenzymeoutput(S_, model_.enzymes.get(), report_, nullptr);
+    fenzymeoutput(S_, model_.enzymes.get(), report_, nullptr, enzyme_listings_);
     write_overall_reactions(S_);
 
     const std::vector<int> cancelled =
@@ -121,7 +127,7 @@ void Run::subsets() {
 void Run::reduced_system() {
     section_ = "REDUCED SYSTEM";
     flush();
-    Reduced_System system = ::reduced_system(model_.Nint.get(), S_);
+    Reduced_System system = ::reduced_system(model_.Nint.get(), S_, computation_.console());
     R_ = std::move(system.R);
     freduced_system(report_, R_, srev_.get(), system.branch.get(), model_.metabolite_list.get());
 }
@@ -135,7 +141,7 @@ bool Run::convex_basis() {
     all_irreversible_.reset(
         new_vector(model_.Nint->rows, "r not allocated", "r->head not allocated"));
     for (int i = 0; i < all_irreversible_->length; ++i) all_irreversible_->head[i] = 1;
-    basis_ = reduced_convex_basis(R_, srev_.get());
+    basis_ = reduced_convex_basis(R_, srev_.get(), computation_);
 
     if (basis_.vectors.rows() == 0) {
         fprintf(report_, "\nThere is no convex basis.\n");
@@ -147,7 +153,7 @@ bool Run::convex_basis() {
     basis_.vectors = Wide_Mat();
     fmatoutput(CBx_, report_);
     flush();
-    fenzymeoutput(CBx_, model_.enzymes.get(), report_, nullptr);
+    fenzymeoutput(CBx_, model_.enzymes.get(), report_, nullptr, enzyme_listings_);
     flush();
     write_overall_reactions(CBx_);
     flush();
@@ -158,7 +164,7 @@ void Run::conservation_relations() {
     section_ = "CONSERVATION RELATIONS";
     fprintf(report_, "\nCONSERVATION RELATIONS\n");
     Nint_t_.reset(transp(model_.Nint.get()));
-    const Wide_Mat CR = ::kernel(Nint_t_.get());
+    const Wide_Mat CR = ::kernel(Nint_t_.get(), computation_.console());
     write_relations(CR);
     flush();
 }
@@ -166,7 +172,7 @@ void Run::conservation_relations() {
 void Run::non_negative_conservation_relations() {
     section_ = "NON-NEGATIVE CONSERVATION RELATIONS";
     const Wide_Mat NNCR =
-        ::non_negative_conservation_relations(Nint_t_.get(), all_irreversible_.get());
+        ::non_negative_conservation_relations(Nint_t_.get(), all_irreversible_.get(), computation_);
     Nint_t_.reset();
     all_irreversible_.reset();
     fprintf(report_, "\nNON-NEGATIVE CONSERVATION RELATIONS\n");
@@ -188,12 +194,12 @@ Wide_Mat overall_reactions_of_modes(Wide_View EMx, const mat* NT) {
 
 void Run::elementary_modes() {
     section_ = "ELEMENTARY MODES";
-    EMx_ = expanded_elementary_modes(basis_.tableau, S_);
+    EMx_ = expanded_elementary_modes(basis_.tableau, S_, computation_);
     basis_.tableau = Basis_Tableau();  // the mode tableau has been built from it and is gone too
     // The overall reactions, the nested-mode check and the comparison with the convex basis are
     // computed beside the listings below, in the order the listings need them: they only read
     // the modes, and their results are written where they always were.
-    side_tasks_ = std::make_unique<Side_Tasks>(thread_count() - 1);
+    side_tasks_ = std::make_unique<Side_Tasks>(computation_.threads() - 1);
     std::future<Wide_Mat> overall_reactions =
         side_tasks_->add([modes = Wide_View(EMx_), NT = NT_.get()] {
             return overall_reactions_of_modes(modes, NT);
@@ -210,7 +216,7 @@ void Run::elementary_modes() {
     write_column_note(EMx_);
     fvectoroutput(model_.rev.get(), report_);
     fprintf(report_, "<EMODE_DATA>");
-    fenzymeoutput(EMx_, model_.enzymes.get(), report_, block_table_.get());
+    fenzymeoutput(EMx_, model_.enzymes.get(), report_, block_table_.get(), enzyme_listings_);
     fprintf(report_, "</EMODE_DATA>\n");
 
     const Wide_Mat EMx_overall = overall_reactions.get();
@@ -226,5 +232,6 @@ void Run::elementary_modes() {
 void Run::close_report() { close_report_or_stop(report_, names_.output.c_str()); }
 
 void Run::comparison() {
-    additional_em(names_.output.c_str(), CBx_, EMx_, basis_comparison_.get());
+    additional_em(names_.output.c_str(), CBx_, EMx_, basis_comparison_.get(),
+                  computation_.console());
 }

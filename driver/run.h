@@ -4,6 +4,7 @@
 #include <future>
 #include <memory>
 
+#include "computation/computation.h"
 #include "driver/command_line.h"
 #include "driver/tableau_stages.h"
 #include "matrix/owned_records.h"
@@ -17,8 +18,10 @@
 // sections read; the records are owned here and released with the run.
 class Run {
    public:
-    // Opens the report; one that cannot be opened stops the run with the system's reason.
-    Run(const run_names& names, network_model model);
+    // Opens the report; one that cannot be opened throws Run_Error with the system's reason.
+    // The run works for `computation` (threads, console, cancel flag, progress), which must
+    // outlive it.
+    Run(const run_names& names, network_model model, const Computation& computation);
 
     // Banner, input file and the numbers of metabolites and reactions.
     void header();
@@ -44,7 +47,7 @@ class Run {
     void non_negative_conservation_relations();
     // ELEMENTARY MODES, expanded to reactions, with block tags, overall reactions and checks.
     void elementary_modes();
-    // Closes the report; a failed write stops the run with status 1.
+    // Closes the report; a failed write throws Run_Error.
     void close_report();
     // The comparison of the convex basis with the elementary modes, appended to the closed
     // report.
@@ -62,6 +65,8 @@ class Run {
 
     run_names names_;
     network_model model_;
+    const Computation& computation_;
+    int enzyme_listings_ = 0;  // reaction listings written so far: the mode listing is the third
     FILE* report_;
     const char* section_ = "KERNEL";
 

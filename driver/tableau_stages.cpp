@@ -29,10 +29,12 @@ Basis_Tableau narrowest_tableau(Owned_Basis_Tableau<T> t) {
 
 }  // namespace
 
-Reduced_Basis reduced_convex_basis(Wide_View R, const simple_vector* srev) {
-    return with_escalation("the convex basis", R.width(), [&](auto width) {
+Reduced_Basis reduced_convex_basis(Wide_View R, const simple_vector* srev,
+                                   const Computation& computation) {
+    return with_escalation(computation.console(), "the convex basis", R.width(), [&](auto width) {
         using T = typename decltype(width)::type;
         auto t = std::make_unique<Kestrane_Tableau<T, Int_Combination<T> > >(R, srev, nullptr);
+        t->attach(computation, "convex basis");
         Kestrane_Iteration iteration(*t);
         t->convex_basis(iteration, false);
         Wide_Mat vectors = t->make_mat();
@@ -41,32 +43,38 @@ Reduced_Basis reduced_convex_basis(Wide_View R, const simple_vector* srev) {
 }
 
 Wide_Mat non_negative_conservation_relations(const mat* Nint_t,
-                                             const simple_vector* all_irreversible) {
-    return with_escalation("the non-negative conservation relations", 0, [&](auto width) {
+                                             const simple_vector* all_irreversible,
+                                             const Computation& computation) {
+    const char* stage = "the non-negative conservation relations";
+    return with_escalation(computation.console(), stage, 0, [&](auto width) {
         using T = typename decltype(width)::type;
         Kestrane_Tableau<T, Int_Combination<T> > t(Nint_t, all_irreversible, nullptr);
+        t.attach(computation, "non-negative conservation relations");
         Kestrane_Iteration iteration(t);
         t.convex_basis(iteration, false);
         return t.make_mat();
     });
 }
 
-Wide_Mat expanded_elementary_modes(const Basis_Tableau& basis, Wide_View S) {
+Wide_Mat expanded_elementary_modes(const Basis_Tableau& basis, Wide_View S,
+                                   const Computation& computation) {
     return std::visit(
         [&](const auto& basis_tableau) {
-            return with_escalation("the elementary modes", basis.index(), [&](auto width) {
+            const char* stage = "the elementary modes";
+            return with_escalation(computation.console(), stage, basis.index(), [&](auto width) {
                 using T = typename decltype(width)::type;
                 Kernel_Tableau<T> modes(*basis_tableau);
+                modes.attach(computation, "elementary modes");
                 modes.take_time(false);
                 modes.start_time();
                 modes.elementary_modes(true, true);
                 if constexpr (std::is_same_v<T, int>) {
                     // The rows of EM stay the mode tableau's: only the record is released.
                     const Owned_Reference_Mat EM(modes.make_sorted_ref_mat());
-                    return mult(EM.get(), S, thread_count());
+                    return mult(EM.get(), S, computation.threads());
                 } else {
                     const Wide_Mat EM = modes.make_sorted_mat();
-                    return mult(EM, S, thread_count());
+                    return mult(EM, S, computation.threads());
                 }
             });
         },

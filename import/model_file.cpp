@@ -21,7 +21,10 @@ metabolic_model read_model_text(std::string text, const char* file_name,
 
 metabolic_model read_model_file(const char* file_name, std::uint64_t max_inflated) {
     std::string text;
-    // The reason why the file cannot be read is printed by the file reader.
-    if (!read_file_text(file_name, text)) throw import_error("");
+    std::string reason;  // a line naming the file and why it cannot be read
+    if (!read_file_text(file_name, text, reason)) {
+        if (!reason.empty() && reason.back() == '\n') reason.pop_back();
+        throw import_error(reason);
+    }
     return read_model_text(std::move(text), file_name, max_inflated);
 }

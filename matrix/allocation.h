@@ -5,9 +5,11 @@
 #include <new>
 #include <type_traits>
 
+#include "computation/run_error.h"
+
 // Zero-filled allocation of count elements of the given size, released with free().
-// A request for zero elements prints the zero-amount message with the label, a failed
-// allocation the not-enough-memory message; both end the program with status 1.
+// A request for zero elements throws the zero-amount message with the label, a failed
+// allocation the not-enough-memory message (Run_Error, status 1).
 void* zero_alloc(std::size_t count, std::size_t size, const char* label);
 
 template <typename T>
@@ -37,8 +39,14 @@ void free_values(T* values, std::size_t count) {
     free(values);
 }
 
-// Prints "\nNot enough memory: <label>\nProgramm prematurely finished.\n", status 1.
+// The failure of an allocation under label: Run_Error(Failure::out_of_memory) with
+// "\nNot enough memory: <label>\nProgramm prematurely finished.\n".
+Run_Error out_of_memory_error(const char* label);
+
+// Throws Run_Error(Failure::out_of_memory) with
+// "\nNot enough memory: <label>\nProgramm prematurely finished.\n", status 1.
 [[noreturn]] void not_enough_memory(const char* label);
 
-// Prints "\namount for allocation is zero : <label>\nProgramm prematurely finished.\n", status 1.
+// Throws Run_Error with "\namount for allocation is zero : <label>\nProgramm prematurely
+// finished.\n", status 1.
 [[noreturn]] void amount_is_zero(const char* label);

@@ -1,11 +1,7 @@
 #include "matrix/branch.h"
 
-branch_state branch_status = branch_state::absent;
-Owned_Vector branch;
-
-void request_branch() { branch_status = branch_state::requested; }
-
-void release_branch() {
-    branch.reset();
-    branch_status = branch_state::absent;
+void write_branches(std::ostream& console, const simple_vector* branch) {
+    console << "\nBranches ";
+    for (int i = 0; i < branch->length; ++i) console << branch->head[i];
+    console << "\n";
 }

@@ -1,14 +1,9 @@
 #pragma once
 
-#include "matrix/owned_records.h"
+#include <ostream>
 
-// Branch point flags of the reduced system. The run requests them just before simplifying
-// the reduced system; that simplify creates the vector (one element per row handed to it,
-// 1 = row kept), the branch listing reads it, and release_branch returns to the absent state.
-enum class branch_state { absent, requested, present };
+#include "matrix/records.h"
 
-extern branch_state branch_status;
-extern Owned_Vector branch;  // valid only in the present state
-
-void request_branch();
-void release_branch();
+// Writes the branch point flags of the reduced system's rows to the console: "\nBranches "
+// followed by one digit per flag (1 = branch point, kept) and a line end.
+void write_branches(std::ostream& console, const simple_vector* branch);

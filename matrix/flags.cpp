@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "computation/message.h"
+#include "computation/run_error.h"
 #include "matrix/wide_integers.h"
 
 simple_vector* getrev(const enc* list) {
@@ -17,9 +19,9 @@ simple_vector* getrev(const enc* list) {
 template <typename T>
 simple_vector* subrev(const basic_mat<T>* s, const simple_vector* rev) {
     if (rev->length < s->columns) {
-        printf("error in subrev: %d reversibility flags for %d columns\n", rev->length, s->columns);
-        fflush(stdout);
-        exit(1);
+        throw Run_Error(Failure::input,
+                        formatted("error in subrev: %d reversibility flags for %d columns\n",
+                                  rev->length, s->columns));
     }
     simple_vector* r = new_vector(s->rows, "r not allocated", "r->head not allocated");
     for (int d = 0; d < s->rows; ++d) {

@@ -121,7 +121,7 @@ class Elimination_Table {
 
 // The kernel of n in width T.
 template <typename T>
-Wide_Mat kernel_in(const mat* n) {
+Wide_Mat kernel_in(const mat* n, std::ostream& console) {
     // Row j of the table is column j of n beside the unit vector j; eliminating the left part
     // column by column leaves, in the rows that never serve as pivot, nullspace vectors in the
     // right part.
@@ -144,18 +144,19 @@ Wide_Mat kernel_in(const mat* n) {
         for (const Entry<T>& entry : table.row(j)) k->head[i][entry.column - m] = entry.value;
         ++i;
     }
-    Owned_Basic_Mat<T> r(simplify(k.get()));
+    Owned_Basic_Mat<T> r(simplify(k.get(), console));
     switch_if_all_rows_are_minus_into_plus(r.get());
     return narrowest(std::move(r));
 }
 
 }  // namespace
 
-Wide_Mat kernel(const mat* n) {
+Wide_Mat kernel(const mat* n, std::ostream& console) {
     // A matrix without rows or columns has no transpose to eliminate: transp stops with its
     // allocation message and does not return.
     if (n->rows <= 0 || n->columns <= 0) Owned_Mat{transp(n)};
     // The combinations of 32-bit entries are formed 64 bits wide from the start.
-    return escalate(width_index<std::int64_t>,
-                    [&](auto width) { return kernel_in<typename decltype(width)::type>(n); });
+    return escalate(width_index<std::int64_t>, [&](auto width) {
+        return kernel_in<typename decltype(width)::type>(n, console);
+    });
 }

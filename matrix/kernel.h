@@ -1,5 +1,7 @@
 #pragma once
 
+#include <iostream>
+
 #include "matrix/records.h"
 #include "matrix/wide_mat.h"
 
@@ -8,4 +10,5 @@
 // owned by the caller, in the narrowest width that holds its values. When n has full column rank
 // the result keeps n.columns rows of zeros. The elimination runs in 64 bits and, where a value
 // leaves them, again wider (Value_Too_Large past the widest width of this build).
-Wide_Mat kernel(const mat* n);
+// "there is no simplification ..." goes to the console where the kernel has no non-zero row.
+Wide_Mat kernel(const mat* n, std::ostream& console = std::cout);

@@ -1,13 +1,11 @@
 #include "matrix/overflow.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "computation/message.h"
+#include "computation/run_error.h"
 
 void integer_overflow(const char* stage) {
-    printf(
-        "\nInteger overflow in %s: the network's coefficients are too large for 32-bit "
-        "arithmetic.\nProgramm prematurely finished.\n",
-        stage);
-    fflush(stdout);
-    exit(1);
+    throw Run_Error(Failure::value_too_large,
+                    formatted("\nInteger overflow in %s: the network's coefficients are too large "
+                              "for 32-bit arithmetic.\nProgramm prematurely finished.\n",
+                              stage));
 }

@@ -5,7 +5,7 @@
 #include "matrix/checked_arithmetic.h"
 
 // Integer results are formed in 64 bits and must fit a 32-bit coefficient. A value outside
-// [-2147483647, 2147483647] stops the run with a message naming the stage, status 1; the report
+// [-2147483647, 2147483647] throws Run_Error with a message naming the stage, status 1; the report
 // never shows a wrapped-around number.
 [[noreturn]] void integer_overflow(const char* stage);
 

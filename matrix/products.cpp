@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "computation/message.h"
+#include "computation/run_error.h"
 #include "matrix/escalation.h"
 #include "matrix/owned_records.h"
 #include "matrix/thread_start.h"
@@ -103,9 +105,7 @@ constexpr int rows_per_thread = 4096;
 template <typename T>
 basic_mat<T>* mult_or_null(const basic_mat<T>* a, const basic_mat<T>* b, unsigned threads) {
     if (b->rows != a->columns) {
-        printf("error in mult: mat dimensions are incompatible");
-        fflush(stdout);
-        exit(1);
+        throw Run_Error(Failure::input, "error in mult: mat dimensions are incompatible");
     }
     using Sum = typename Running_Sum<T>::type;
     Owned_Basic_Mat<T> mm(new_mat<T>(a->rows, b->columns, "mm not allocated",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iostream>
 #include <vector>
 
 #include "matrix/owned_records.h"
@@ -19,6 +20,6 @@ struct Reduced_System {
 };
 
 // R = Nint x transp(S) without its zero rows, and the branch flags of the rows of Nint; the
-// flags are printed on standard output ("Branches ..."). With no subset left (S without rows)
-// R has no rows and no columns and every flag is 0.
-Reduced_System reduced_system(const mat* Nint, Wide_View S);
+// flags are written to the console ("Branches ..."). With no subset left (S without rows) R has
+// no rows and no columns and every flag is 0.
+Reduced_System reduced_system(const mat* Nint, Wide_View S, std::ostream& console = std::cout);

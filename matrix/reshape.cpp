@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "computation/message.h"
+#include "computation/run_error.h"
 #include "matrix/allocation.h"
 #include "matrix/owned_records.h"
 #include "matrix/wide_integers.h"
@@ -48,13 +50,8 @@ basic_mat<T>* cutcol(const basic_mat<T>* m, int cc) {
         zero_alloc_array<basic_mat<T> >(1, "mc not allocated"));
     mc->head = zero_alloc_array<T*>(m->rows, "mc->head not allocated (3)");
     if (cc > m->columns || cc < 0) {
-        mc.reset();  // exit runs no destructors
-        if (cc < 0)
-            printf("ERROR IN FUNCTION CUTCOL: CC<0!\n");
-        else
-            printf("ERROR IN FUNCTION CUTCOL: CC>M->ROW!\n");
-        fflush(stdout);
-        exit(1);
+        if (cc < 0) throw Run_Error(Failure::input, "ERROR IN FUNCTION CUTCOL: CC<0!\n");
+        throw Run_Error(Failure::input, "ERROR IN FUNCTION CUTCOL: CC>M->ROW!\n");
     }
     mc->rows = m->rows;
     mc->columns = m->columns - cc;
@@ -73,18 +70,17 @@ KESTRANE_FOR_EACH_WIDTH(KESTRANE_RESHAPE)
 
 mat* cutnex(const mat* n, const simple_vector* ext) {
     if (ext->length != n->rows) {
-        printf("error in cutnex: %d metabolite flags for %d matrix rows\n", ext->length, n->rows);
-        fflush(stdout);
-        exit(1);
+        throw Run_Error(Failure::input,
+                        formatted("error in cutnex: %d metabolite flags for %d matrix rows\n",
+                                  ext->length, n->rows));
     }
     int internal = 0;
     for (int d = 0; d < ext->length; ++d)
         if (ext->head[d] == 0) ++internal;
     if (internal == 0) {
-        printf("\nThe system comprises only external metabolites.\n");
-        printf("\r                  \r");
-        fflush(stdout);
-        exit(1);
+        throw Run_Error(Failure::input,
+                        "\nThe system comprises only external metabolites.\n"
+                        "\r                  \r");
     }
     mat* m = new_mat(internal, n->columns, "m not allocated", "m->head not allocated",
                      "*(m->head+i) not allocated");

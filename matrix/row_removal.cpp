@@ -4,15 +4,17 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "computation/message.h"
+#include "computation/run_error.h"
 #include "matrix/allocation.h"
 #include "matrix/wide_integers.h"
 
 template <typename T>
 void delete_zero_line(basic_mat<T>* m, int i) {
     if (m->rows <= 0 || i < 0) {
-        printf("error in delete_zero_line: no row %d in a matrix of %d rows\n", i, m->rows);
-        fflush(stdout);
-        exit(1);
+        throw Run_Error(
+            Failure::input,
+            formatted("error in delete_zero_line: no row %d in a matrix of %d rows\n", i, m->rows));
     }
     // The row arrays stay in place: the contents below row i move up one row, the last array goes.
     for (int r = i + 1; r < m->rows; ++r)
@@ -27,10 +29,10 @@ KESTRANE_FOR_EACH_WIDTH(KESTRANE_ROW_REMOVAL)
 
 void delete_corresponding_row_in_rev(simple_vector* v, int i) {
     if (v->length <= 0 || i < 0) {
-        printf("error in delete_corresponding_row_in_rev: no element %d in a vector of %d\n", i,
-               v->length);
-        fflush(stdout);
-        exit(1);
+        throw Run_Error(
+            Failure::input,
+            formatted("error in delete_corresponding_row_in_rev: no element %d in a vector of %d\n",
+                      i, v->length));
     }
     for (int e = i + 1; e < v->length; ++e) v->head[e - 1] = v->head[e];
     --v->length;

@@ -13,17 +13,16 @@
 namespace {
 
 // A new branch vector with one element per row, every row kept until found to be zero.
-void create_branch(int rows) {
+void create_branch(Owned_Vector& branch, int rows) {
     branch.reset();  // the old vector goes before the new one is allocated
     branch.reset(new_vector(rows, "branch not allocated", "branch->head not allocated"));
     for (int i = 0; i < rows; ++i) branch->head[i] = 1;
-    branch_status = branch_state::present;
 }
 
 }  // namespace
 
 template <typename T>
-basic_mat<T>* simplify(const basic_mat<T>* m) {
+basic_mat<T>* simplify(const basic_mat<T>* m, std::ostream& console, Owned_Vector* branch) {
     const int r = m->rows;
     const int c = m->columns;
     // Per row: 1 when it is kept, beside its divisor in the row's own width.
@@ -32,26 +31,20 @@ basic_mat<T>* simplify(const basic_mat<T>* m) {
     basic_mat<T>* mc = zero_alloc_array<basic_mat<T> >(1, "mc not allocated");
     mc->rows = r;
     mc->columns = c;
-    // A branch vector left over from an earlier request is replaced, so that it always has
-    // one element per row of the matrix simplified last.
-    if (branch_status != branch_state::absent) create_branch(r);
+    if (branch != nullptr) create_branch(*branch, r);
 
     for (int i = 0; i < r; ++i) {
         divisors[i] = row_divisor(m->head[i], c);
         vf->head[i] = divisors[i] != 0;
         if (vf->head[i] != 0) continue;
-        if (branch_status == branch_state::present) branch->head[i] = 0;
+        if (branch != nullptr) (*branch)->head[i] = 0;
         --mc->rows;
     }
-    if (branch_status == branch_state::present) {
-        printf("\nBranches ");
-        for (int i = 0; i < branch->length; ++i) printf("%d", branch->head[i]);
-        printf("\n");
-    }
+    if (branch != nullptr) write_branches(console, branch->get());
 
     if (mc->rows == 0) {
         // Nothing but zero rows: they are kept as they are, so the caller still sees r rows.
-        printf("there is no simplification ...\n");
+        console << "there is no simplification ...\n";
         mc->rows = r;
         mc->head = zero_alloc_array<T*>(r, "mc->head not allocated (1)");
         for (int i = 0; i < r; ++i) {
@@ -85,7 +78,7 @@ void switch_if_all_rows_are_minus_into_plus(basic_mat<T>* m) {
     }
 }
 
-#define KESTRANE_SIMPLIFY(T)                              \
-    template basic_mat<T>* simplify(const basic_mat<T>*); \
+#define KESTRANE_SIMPLIFY(T)                                                            \
+    template basic_mat<T>* simplify(const basic_mat<T>*, std::ostream&, Owned_Vector*); \
     template void switch_if_all_rows_are_minus_into_plus(basic_mat<T>*);
 KESTRANE_FOR_EACH_WIDTH(KESTRANE_SIMPLIFY)

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <unordered_set>
 
+#include "computation/message.h"
+#include "computation/run_error.h"
 #include "matrix/allocation.h"
 #include "matrix/escalation.h"
 #include "matrix/owned_records.h"
@@ -108,13 +110,14 @@ int orient_subset(T* row, int columns, const simple_vector* rev) {
 
 // The subsets of k in width T, with their contradiction flags.
 template <typename T>
-Wide_Mat subset_in(const basic_mat<T>* k, const simple_vector* rev, Owned_Array<int>& flags) {
+Wide_Mat subset_in(const basic_mat<T>* k, const simple_vector* rev, Owned_Array<int>& flags,
+                   std::ostream& console) {
     // The transpose is needed only to make the reaction table.
     const Owned_Basic_Mat<T> t(addi(Owned_Basic_Mat<T>(transp(k)).get()));
     for (int d = 0; d < t->rows; ++d) normalise_reaction(t->head[d], k->rows, t->columns, d);
     merge_equal_reactions(t.get(), k->rows);
 
-    Owned_Basic_Mat<T> s(simplify(Owned_Basic_Mat<T>(cutcol(t.get(), k->rows)).get()));
+    Owned_Basic_Mat<T> s(simplify(Owned_Basic_Mat<T>(cutcol(t.get(), k->rows)).get(), console));
     flags = zero_filled<int>(s->rows, "wrong_subset not enough memory");
     for (int o = 0; o < s->rows; ++o) flags[o] = orient_subset(s->head[o], s->columns, rev);
     switch_if_all_rows_are_minus_into_plus(s.get());
@@ -123,18 +126,17 @@ Wide_Mat subset_in(const basic_mat<T>* k, const simple_vector* rev, Owned_Array<
 
 }  // namespace
 
-Wide_Mat subset(Wide_View k, const simple_vector* rev, int** flags) {
+Wide_Mat subset(Wide_View k, const simple_vector* rev, int** flags, std::ostream& console) {
     if (rev->length < k.columns()) {
-        printf("error in subset: %d reversibility flags for %d reactions\n", rev->length,
-               k.columns());
-        fflush(stdout);
-        exit(1);
+        throw Run_Error(Failure::input,
+                        formatted("error in subset: %d reversibility flags for %d reactions\n",
+                                  rev->length, k.columns()));
     }
     Owned_Array<int> contradiction;
     Wide_Mat s = escalate(k.width(), [&](auto width) {
         using T = typename decltype(width)::type;
         Owned_Basic_Mat<T> copy;
-        return subset_in(at_width(k, copy), rev, contradiction);
+        return subset_in(at_width(k, copy), rev, contradiction, console);
     });
     *flags = contradiction.release();
     return s;

@@ -4,10 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "computation/message.h"
+#include "computation/run_error.h"
 #include "matrix/allocation.h"
 #include "matrix/flags.h"
 #include "matrix/reshape.h"
-#include "model/module_values.h"
 
 namespace {
 
@@ -29,12 +30,11 @@ std::vector<int> truncate_coefficients(const network_file& file,
     for (const auto& [position, coefficient] : file.coefficients) {
         const double value = std::trunc(coefficient.value);
         if (!(value >= -2147483648.0 && value <= 2147483647.0)) {
-            printf(
-                "The coefficient %s of metabolite %s in reaction %s does not fit a 32-bit "
-                "integer.\nCheck your input file.\n",
-                coefficient.written.c_str(), mets[position.first]->c_str(),
-                reactions[position.second]->c_str());
-            exit(1);
+            throw Run_Error(Failure::input,
+                            formatted("The coefficient %s of metabolite %s in reaction %s does not "
+                                      "fit a 32-bit integer.\nCheck your input file.\n",
+                                      coefficient.written.c_str(), mets[position.first]->c_str(),
+                                      reactions[position.second]->c_str()));
         }
     }
     std::vector<int> table(mets.size() * reactions.size());
@@ -57,7 +57,7 @@ enc* enzyme_list(const std::vector<const std::string*>& reactions, std::size_t i
 }
 
 enc* metabolite_list(const std::vector<const std::string*>& mets, std::size_t internal,
-                     const mat* n, const simple_vector* rev) {
+                     const mat* n, const simple_vector* rev, network_model& model) {
     enc* list = new_met_list();
     enc* node = list;
     for (int m = 0; m < n->rows; ++m) {
@@ -65,7 +65,7 @@ enc* metabolite_list(const std::vector<const std::string*>& mets, std::size_t in
         node->flag = static_cast<std::size_t>(m) < internal ? 0 : 1;
         node->number = m + 1;
         node->name = *mets[m];
-        metabolites[m] = mets[m]->c_str();
+        model.metabolite_names[m] = mets[m]->c_str();
         for (int j = 0; j < n->columns; ++j) {
             int x = n->head[m][j];
             if (x == 0) continue;
@@ -74,7 +74,7 @@ enc* metabolite_list(const std::vector<const std::string*>& mets, std::size_t in
             if (x > 0) ++node->built;
             node->reaction_kinds += rev->head[j] == 1 ? 'i' : 'r';
         }
-        mets_cumul[m] = node->reactions;
+        model.participation[m] = node->reactions;
     }
     return list;
 }
@@ -84,28 +84,27 @@ enc* metabolite_list(const std::vector<const std::string*>& mets, std::size_t in
 network_model build_model(const network_file& file) {
     const auto reactions = names_in_order(file.irreversible_reactions, file.reversible_reactions);
     const auto mets = names_in_order(file.internal_metabolites, file.external_metabolites);
-    enzyme_counter = static_cast<int>(reactions.size());
-    met_counter = static_cast<int>(mets.size());
-    metabolites.assign(mets.size(), nullptr);
-    mets_cumul.assign(mets.size(), 0);
-
+    const int reaction_count = static_cast<int>(reactions.size());
+    const int metabolite_count = static_cast<int>(mets.size());
     network_model model;
+    model.metabolite_names.assign(mets.size(), nullptr);
+    model.participation.assign(mets.size(), 0);
     model.integer_table = truncate_coefficients(file, reactions, mets);
 
     model.N.reset(zero_alloc_array<mat>(1, "N not allocated"));
-    model.N->rows = met_counter;
-    model.N->columns = enzyme_counter;
+    model.N->rows = metabolite_count;
+    model.N->columns = reaction_count;
     // A network without metabolites is refused by getrev below, with the reader's zero-amount
     // message; the row-pointer array therefore always gets at least one slot.
     model.N->head = zero_alloc_array<int*>(mets.empty() ? 1 : mets.size(), "N->head not allocated");
-    for (int m = 0; m < met_counter; ++m)
+    for (int m = 0; m < metabolite_count; ++m)
         model.N->head[m] =
-            model.integer_table.data() + static_cast<std::size_t>(m) * enzyme_counter;
+            model.integer_table.data() + static_cast<std::size_t>(m) * reaction_count;
 
     model.enzymes.reset(enzyme_list(reactions, file.irreversible_reactions.size()));
     model.rev.reset(getrev(model.enzymes.get()));
-    model.metabolite_list.reset(
-        metabolite_list(mets, file.internal_metabolites.size(), model.N.get(), model.rev.get()));
+    model.metabolite_list.reset(metabolite_list(mets, file.internal_metabolites.size(),
+                                                model.N.get(), model.rev.get(), model));
     model.ext.reset(getrev(model.metabolite_list.get()));
     model.Nint.reset(cutnex(model.N.get(), model.ext.get()));
     return model;

@@ -16,11 +16,12 @@ struct network_model {
     Owned_Vector ext;                // per metabolite, 1 = external
     Owned_List enzymes;              // reactions in column order
     Owned_List metabolite_list;      // metabolites in row order of N, with their counts
+    std::vector<const char*> metabolite_names;  // row order of N (owned by the reader's file)
+    std::vector<int> participation;             // per metabolite, the reactions it takes part in
 };
 
-// Builds the model from the reader's results, which must outlive it, and sets the module-level
-// values (model/module_values.h). A coefficient whose integer part does not fit 32 bits is
-// refused with a message naming it as written in the file, and status 1; a network with no
-// internal metabolites stops with "The system comprises only external metabolites.". The dense
-// tables throw std::bad_alloc when memory runs out.
+// Builds the model from the reader's results, which must outlive it. A coefficient whose
+// integer part does not fit 32 bits is refused (Run_Error) with a message naming it as written
+// in the file; a network with no internal metabolites with "The system comprises only external
+// metabolites.". The dense tables throw std::bad_alloc when memory runs out.
 network_model build_model(const network_file& file);

@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "computation/message.h"
+
 namespace {
 
 struct section {
@@ -27,17 +29,20 @@ void warn_about_declarations(const std::vector<std::string>& reversible_reaction
                              const std::vector<std::string>& irreversible_reactions,
                              const std::vector<std::string>& internal_metabolites,
                              const std::vector<std::string>& external_metabolites,
-                             const std::vector<bool>& reactions_with_equation) {
+                             const std::vector<bool>& reactions_with_equation,
+                             std::string& messages) {
     warn_about_repeats({{reversible_reactions, "-ENZREV"}, {irreversible_reactions, "-ENZIRREV"}},
-                       [](const std::string& name, const char* key) {
-                           printf(
+                       [&](const std::string& name, const char* key) {
+                           append_formatted(
+                               messages,
                                "Warning: reaction %s is declared again under %s; its equation "
                                "fills one column only, the other stays zero.\n",
                                name.c_str(), key);
                        });
     warn_about_repeats({{internal_metabolites, "-METINT"}, {external_metabolites, "-METEXT"}},
-                       [](const std::string& name, const char* key) {
-                           printf(
+                       [&](const std::string& name, const char* key) {
+                           append_formatted(
+                               messages,
                                "Warning: metabolite %s is declared again under %s; its "
                                "coefficients fill one row only, the other stays zero.\n",
                                name.c_str(), key);
@@ -54,6 +59,7 @@ void warn_about_declarations(const std::vector<std::string>& reversible_reaction
     for (const auto* list : {&reversible_reactions, &irreversible_reactions})
         for (const std::string& name : *list)
             if (!reactions_with_equation[column.at(name)] && reported.insert(name).second)
-                printf("Warning: reaction %s has no equation; its column stays zero.\n",
-                       name.c_str());
+                append_formatted(messages,
+                                 "Warning: reaction %s has no equation; its column stays zero.\n",
+                                 name.c_str());
 }

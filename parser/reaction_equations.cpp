@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "computation/message.h"
+
 namespace {
 
 bool at_end(std::istream& stream) { return stream.peek() == std::char_traits<char>::eof(); }
@@ -38,16 +40,19 @@ bool store_equation(const std::vector<std::string>& tokens,
                     const std::vector<std::string>& reversible_reactions,
                     const std::vector<std::string>& external_metabolites,
                     const std::vector<std::string>& internal_metabolites,
-                    coefficient_table& coefficients, std::vector<bool>& reactions_with_equation) {
+                    coefficient_table& coefficients, std::vector<bool>& reactions_with_equation,
+                    std::string& messages) {
     const std::string& reaction = tokens[0];
     const long column = position_in_lists(reaction, irreversible_reactions, reversible_reactions);
     if (column < 0) {
-        printf("%s has not been found among declared reactions.\nCheck your input file.\n",
-               reaction.c_str());
+        append_formatted(
+            messages, "%s has not been found among declared reactions.\nCheck your input file.\n",
+            reaction.c_str());
         return false;
     }
     if (tokens.size() < 2 || tokens[1] != ":") {
-        printf("In reaction %s \":\" is missing. Check your input file.\n", reaction.c_str());
+        append_formatted(messages, "In reaction %s \":\" is missing. Check your input file.\n",
+                         reaction.c_str());
         return false;
     }
     reactions_with_equation[static_cast<std::size_t>(column)] = true;
@@ -62,14 +67,16 @@ bool store_equation(const std::vector<std::string>& tokens,
         switch (classify(token)) {
             case token_kind::name: {
                 if (after_name) {
-                    printf("Two words one after another in reaction %s\nCheck syntax!\n",
-                           reaction.c_str());
+                    append_formatted(messages,
+                                     "Two words one after another in reaction %s\nCheck syntax!\n",
+                                     reaction.c_str());
                     return false;
                 }
                 const long row =
                     position_in_lists(token, internal_metabolites, external_metabolites);
                 if (row < 0) {
-                    printf(
+                    append_formatted(
+                        messages,
                         "%s has not been found among declared metabolites.\nCheck your input "
                         "file.\n",
                         token.c_str());
@@ -85,7 +92,8 @@ bool store_equation(const std::vector<std::string>& tokens,
             }
             case token_kind::coefficient: {
                 if (after_coefficient) {
-                    printf(
+                    append_formatted(
+                        messages,
                         "In reaction %s two numbers follow one another.\nCheck your input "
                         "file.\n",
                         reaction.c_str());
@@ -94,7 +102,8 @@ bool store_equation(const std::vector<std::string>& tokens,
                 const double value = check_number(token);
                 // "nan" reads as a number but has no value a stoichiometric matrix can hold.
                 if (std::isnan(value)) {
-                    printf(
+                    append_formatted(
+                        messages,
                         "In reaction %s the coefficient %s is not a number.\nCheck your input "
                         "file.\n",
                         reaction.c_str(), token.c_str());
@@ -113,8 +122,9 @@ bool store_equation(const std::vector<std::string>& tokens,
                     after_name = false;
                     after_coefficient = false;
                 } else {
-                    printf("Wrong syntax in reaction %s.\nNo metabolite before %s.\n",
-                           reaction.c_str(), equals ? "=" : "+");
+                    append_formatted(messages,
+                                     "Wrong syntax in reaction %s.\nNo metabolite before %s.\n",
+                                     reaction.c_str(), equals ? "=" : "+");
                 }
                 break;
             }
@@ -143,7 +153,8 @@ long check_vector_for_word(const std::string& word, const std::vector<std::strin
     return -1;
 }
 
-int get_reactions_vector(std::istream& stream, std::vector<std::string>& tokens) {
+int get_reactions_vector(std::istream& stream, std::vector<std::string>& tokens,
+                         std::string& messages) {
     std::string equation;
     bool found = false;
     // A last line that ends the file without a line break is a line like any other.
@@ -154,7 +165,7 @@ int get_reactions_vector(std::istream& stream, std::vector<std::string>& tokens)
         }
     }
     if (!found) {
-        printf("Wrong syntax in the first reaction. Check your input file\n");
+        append_formatted(messages, "Wrong syntax in the first reaction. Check your input file\n");
         return 0;
     }
 
@@ -177,7 +188,7 @@ int get_reactions_vector(std::istream& stream, std::vector<std::string>& tokens)
     }
 
     if (equation.find(" = ") == std::string::npos) {
-        printf("Reaction %smissing \"=\".\n", equation.c_str());
+        append_formatted(messages, "Reaction %smissing \"=\".\n", equation.c_str());
         return -1;
     }
 
@@ -193,7 +204,7 @@ int read_reaction_equations(std::istream& stream,
                             const std::vector<std::string>& external_metabolites,
                             const std::vector<std::string>& internal_metabolites,
                             coefficient_table& coefficients,
-                            std::vector<bool>& reactions_with_equation) {
+                            std::vector<bool>& reactions_with_equation, std::string& messages) {
     coefficients.clear();
     reactions_with_equation.assign(irreversible_reactions.size() + reversible_reactions.size(),
                                    false);
@@ -201,17 +212,19 @@ int read_reaction_equations(std::istream& stream,
     bool another_follows = true;
     while (another_follows) {
         std::vector<std::string> tokens;
-        another_follows = get_reactions_vector(stream, tokens) == 1;
+        another_follows = get_reactions_vector(stream, tokens, messages) == 1;
         if (tokens.empty()) return 1;
         if (!store_equation(tokens, irreversible_reactions, reversible_reactions,
                             external_metabolites, internal_metabolites, coefficients,
-                            reactions_with_equation)) {
+                            reactions_with_equation, messages)) {
             return 1;
         }
         if (tokens.back() == ".") deprecated_full_stop = true;
     }
     if (deprecated_full_stop) {
-        printf("The \".\" at the end of reaction was deprecated you can safely remove them!\n");
+        append_formatted(
+            messages,
+            "The \".\" at the end of reaction was deprecated you can safely remove them!\n");
     }
     return 0;
 }

@@ -440,7 +440,7 @@ Blocks find_blocks(const basic_mat<T>* M, const enc* enzyme_list, const enc* met
 }  // namespace
 
 void block_diagonalisation(int** table_holder, FILE* report, Wide_View M, const enc* enzyme_list,
-                           const enc* metabolite_list) {
+                           const enc* metabolite_list, std::ostream& console) {
     // The working values start 64 bits wide, or as wide as M's own.
     Blocks blocks = escalate(std::max(M.width(), width_index<std::int64_t>), [&](auto width) {
         using C = typename decltype(width)::type;
@@ -449,7 +449,7 @@ void block_diagonalisation(int** table_holder, FILE* report, Wide_View M, const 
         });
     });
     if (blocks.independent)
-        printf("All columns of the stoichiometry matrix are linearly independent.\n");
+        console << "All columns of the stoichiometry matrix are linearly independent.\n";
     else
         blocks.write(report);
     *table_holder = blocks.table.release();

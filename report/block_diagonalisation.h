@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <iostream>
 
 #include "matrix/records.h"
 #include "matrix/wide_mat.h"
@@ -13,4 +14,4 @@
 // "\n" and the table stays zero. M and the lists are not changed. The elimination works in 64
 // bits and, where a value leaves them, again wider.
 void block_diagonalisation(int** table_holder, FILE* report, Wide_View M, const enc* enzyme_list,
-                           const enc* metabolite_list);
+                           const enc* metabolite_list, std::ostream& console = std::cout);

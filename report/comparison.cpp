@@ -1,9 +1,11 @@
 #include "report/comparison.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <stdexcept>
 #include <string>
@@ -13,6 +15,8 @@
 #include <variant>
 #include <vector>
 
+#include "computation/message.h"
+#include "computation/run_error.h"
 #include "matrix/owned_records.h"
 #include "report/report_file.h"
 #include "report/row_support.h"
@@ -139,14 +143,12 @@ void additional_em(const char* report_name, Wide_View CB, Wide_Mat& EM) {
 }
 
 void additional_em(const char* report_name, Wide_View CB, Wide_Mat& EM,
-                   const Basis_Comparison& found) {
+                   const Basis_Comparison& found, std::ostream& console) {
     if (CB.columns() != EM.columns()) {
-        printf(
-            "\nThe convex basis has %d reactions, the elementary modes %d.\nProgramm "
-            "prematurely finished.\n",
-            CB.columns(), EM.columns());
-        fflush(stdout);
-        exit(1);
+        throw Run_Error(Failure::input,
+                        formatted("\nThe convex basis has %d reactions, the elementary modes "
+                                  "%d.\nProgramm prematurely finished.\n",
+                                  CB.columns(), EM.columns()));
     }
     const int rows = EM.rows() > 0 ? EM.rows() : 0;
     if (found.equal_to_basis.size() != static_cast<std::size_t>(rows)) {
@@ -155,16 +157,14 @@ void additional_em(const char* report_name, Wide_View CB, Wide_Mat& EM,
     Owned_Array<int> zero_lines = zero_filled<int>(rows, "zero_lines in additional");
     FILE* file = fopen(report_file_in_use(report_name), "a+");
     if (file == nullptr) {
-        printf("\n%s ", report_name);
-        fflush(stdout);
-        perror("File error");
-        zero_lines.reset();  // exit runs no destructors
-        exit(1);
+        const int error = errno;
+        throw Run_Error(Failure::system, formatted("\n%s ", report_name),
+                        formatted("File error: %s\n", strerror(error)));
     }
 
     for (const int c : found.non_elementary) {
         fprintf(file, "\nConvex mode %3d not found in elementary modes.", c + 1);
-        printf("Convex basis %3d is not elementary\n", c + 1);
+        console << formatted("Convex basis %3d is not elementary\n", c + 1);
     }
     // Every mode equal to a basis vector is set to zero.
     EM.visit([&](auto* em) {

@@ -7,8 +7,6 @@
 #include "report/row_support.h"
 #include "report/text_line.h"
 
-int fenzymeoutput_calls = 0;
-
 namespace {
 
 constexpr int first_call_with_blocks = 3;
@@ -130,8 +128,9 @@ bool write_reaction_rows(const basic_mat<T>* m, const enc* enzymes, FILE* file,
 
 }  // namespace
 
-int fenzymeoutput(Wide_View m, const enc* enzymes, FILE* file, const int* block_table) {
-    const bool with_blocks = fenzymeoutput_calls >= first_call_with_blocks;
+int fenzymeoutput(Wide_View m, const enc* enzymes, FILE* file, const int* block_table,
+                  int& listings) {
+    const bool with_blocks = listings >= first_call_with_blocks;
     const bool some_row_in_several_blocks = m.visit([&](const auto* record) {
         return write_reaction_rows(record, enzymes, file, block_table, with_blocks);
     });
@@ -139,6 +138,6 @@ int fenzymeoutput(Wide_View m, const enc* enzymes, FILE* file, const int* block_
     fflush(file);
     if (with_blocks && some_row_in_several_blocks)
         fprintf(file, "\nAt least one elementary mode belongs to more than one block");
-    ++fenzymeoutput_calls;
+    ++listings;
     return m.rows();
 }

@@ -3,64 +3,89 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <mutex>
 #include <string>
 
+#include "computation/message.h"
+#include "computation/run_error.h"
 #include "report/replacement_file.h"
 #include "report/signal_handling.h"
 
 namespace {
 
-// The report written through a temporary file. Plain character arrays and a flag, so that the
+// A report written through a temporary file. Plain character arrays and a flag, so that the
 // signal handler may read them.
-const char* temporary_path = nullptr;
-const char* report_path = nullptr;
-FILE* temporary_stream = nullptr;  // open until the report is closed
-volatile sig_atomic_t temporary_pending = 0;
+struct Pending_Report {
+    const char* temporary_path = nullptr;
+    const char* report_path = nullptr;
+    FILE* temporary_stream = nullptr;  // open until the report is closed
+    volatile sig_atomic_t pending = 0;
+};
+
+// The reports of the computations in this process that are still being written: one for the
+// command line, one per report a library caller writes at a time.
+std::array<Pending_Report, 64> reports;
+std::mutex reports_mutex;
+bool signals_left_alone = false;
 
 // The signals that end a run with the report kept as far as it was flushed.
 constexpr std::initializer_list<int> stopping_signals = {SIGHUP, SIGINT, SIGTERM, SIGABRT};
 
-// Keeps the report as far as it was flushed, then lets the signal end the program.
+// Keeps every report as far as it was flushed, then lets the signal end the program.
 void on_stopping_signal(int signal_number) {
-    if (temporary_pending) {
-        rename(temporary_path, report_path);
-        temporary_pending = 0;
+    for (Pending_Report& report : reports) {
+        if (!report.pending) continue;
+        rename(report.temporary_path, report.report_path);
+        report.pending = 0;
     }
     signal(signal_number, SIG_DFL);
     raise(signal_number);
 }
 
-void print_report_incomplete(const char* name) {
-    printf(
-        "\nThe report file %s could not be written completely.\nProgramm prematurely finished.\n",
-        name);
-    fflush(stdout);
-}
-
 [[noreturn]] void report_incomplete(const char* name) {
-    print_report_incomplete(name);
-    exit(1);
+    throw Run_Error(Failure::system,
+                    formatted("\nThe report file %s could not be written completely.\nProgramm "
+                              "prematurely finished.\n",
+                              name));
 }
 
-// Run at the end of the program, whatever its status: the temporary file, closed, replaces the
-// report. If it cannot, it is removed and the program ends with status 1.
-void replace_report() {
-    if (!temporary_pending) return;
+// The temporary file, closed, replaces the report; if it cannot, it is removed. Returns whether
+// the report was replaced. Called with the reports locked.
+bool replace(Pending_Report& report) {
     const sigset_t previous = block_signals(stopping_signals);
-    if (temporary_stream != nullptr) fclose(temporary_stream);
-    temporary_stream = nullptr;
-    const bool replaced = rename(temporary_path, report_path) == 0;
-    if (!replaced) unlink(temporary_path);
-    temporary_pending = 0;
+    if (report.temporary_stream != nullptr) fclose(report.temporary_stream);
+    report.temporary_stream = nullptr;
+    const bool replaced = rename(report.temporary_path, report.report_path) == 0;
+    if (!replaced) unlink(report.temporary_path);
+    report.pending = 0;
     sigprocmask(SIG_SETMASK, &previous, nullptr);
-    if (!replaced) {
+    delete[] report.temporary_path;
+    delete[] report.report_path;
+    report.temporary_path = nullptr;
+    report.report_path = nullptr;
+    return replaced;
+}
+
+// Run at the end of the program, whatever its status: the reports not settled yet replace
+// theirs. If one cannot, the program ends with status 1.
+void replace_reports() {
+    const std::lock_guard<std::mutex> lock(reports_mutex);
+    for (Pending_Report& report : reports) {
+        if (!report.pending) continue;
+        std::string name = report.report_path;
+        if (replace(report)) continue;
         // Inside exit(), so the status is set with _exit.
         fflush(stdout);
-        print_report_incomplete(report_path);
+        printf(
+            "\nThe report file %s could not be written completely.\nProgramm prematurely "
+            "finished.\n",
+            name.c_str());
+        fflush(stdout);
         _exit(1);
     }
 }
@@ -71,23 +96,42 @@ char* copy_of(const std::string& text) {
     return copy;
 }
 
+Pending_Report* pending_report_named(const char* name) {
+    for (Pending_Report& report : reports)
+        if (report.pending && std::strcmp(name, report.report_path) == 0) return &report;
+    return nullptr;
+}
+
 }  // namespace
 
+void leave_stopping_signals_alone() { signals_left_alone = true; }
+
 FILE* open_report_file(const char* name) {
+    const std::lock_guard<std::mutex> lock(reports_mutex);
     // No signal may come between the making of the temporary file and its registration.
     const sigset_t previous = block_signals(stopping_signals);
     std::string path;
     FILE* stream = open_replacement_file(name, path);
     if (stream != nullptr && !path.empty()) {
-        temporary_path = copy_of(path);
-        report_path = copy_of(name);
-        temporary_stream = stream;
-        temporary_pending = 1;
-        static const bool registered = [] {
-            catch_signals(stopping_signals, on_stopping_signal);
-            return atexit(replace_report) == 0;
-        }();
-        (void)registered;
+        Pending_Report* free_slot = nullptr;
+        for (Pending_Report& report : reports)
+            if (!report.pending && report.temporary_path == nullptr) free_slot = &report;
+        if (free_slot == nullptr) {
+            // More reports at once than this process keeps track of: written directly.
+            fclose(stream);
+            unlink(path.c_str());
+            stream = fopen(name, "w");
+        } else {
+            free_slot->temporary_path = copy_of(path);
+            free_slot->report_path = copy_of(name);
+            free_slot->temporary_stream = stream;
+            free_slot->pending = 1;
+            static const bool registered = [] {
+                if (!signals_left_alone) catch_signals(stopping_signals, on_stopping_signal);
+                return atexit(replace_reports) == 0;
+            }();
+            (void)registered;
+        }
     }
     const int error = errno;
     sigprocmask(SIG_SETMASK, &previous, nullptr);
@@ -96,8 +140,15 @@ FILE* open_report_file(const char* name) {
 }
 
 const char* report_file_in_use(const char* name) {
-    if (temporary_pending && std::strcmp(name, report_path) == 0) return temporary_path;
-    return name;
+    const std::lock_guard<std::mutex> lock(reports_mutex);
+    const Pending_Report* report = pending_report_named(name);
+    return report != nullptr ? report->temporary_path : name;
+}
+
+void settle_report_file(const char* name) {
+    const std::lock_guard<std::mutex> lock(reports_mutex);
+    Pending_Report* report = pending_report_named(name);
+    if (report != nullptr && !replace(*report)) report_incomplete(name);
 }
 
 void flush_report_or_stop(FILE* file, const char* name) {
@@ -109,7 +160,11 @@ void flush_report_or_stop(FILE* file, const char* name) {
 void close_report_or_stop(FILE* file, const char* name) {
     bool failed = fflush(file) != 0;
     if (ferror(file)) failed = true;
-    if (file == temporary_stream) temporary_stream = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(reports_mutex);
+        for (Pending_Report& report : reports)
+            if (report.temporary_stream == file) report.temporary_stream = nullptr;
+    }
     if (fclose(file) != 0) failed = true;
     if (failed) report_incomplete(name);
 }

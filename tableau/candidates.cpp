@@ -113,6 +113,7 @@ void pairs_after(const Mode_Tableau<T>& t, const unsigned* rows, std::size_t fir
     Pair_Scratch scratch;
     const unsigned words = t.bit_patterns.words_per_row;
     for (std::size_t i = first; i < end; ++i) {
+        t.stop_if_cancelled();
         accept_pairs(t, rows[i], rows_from(inner, i + 1, words), scratch, sink, tests_saved);
     }
 }
@@ -123,6 +124,7 @@ void pairs_with(const Mode_Tableau<T>& t, const unsigned* first, const unsigned*
                 const Inner_Rows& inner, Sink& sink, std::int64_t& tests_saved) {
     Pair_Scratch scratch;
     for (const unsigned* i = first; i != last; ++i) {
+        t.stop_if_cancelled();
         accept_pairs(t, *i, inner, scratch, sink, tests_saved);
     }
 }
@@ -300,7 +302,7 @@ void generate_candidates(const Mode_Tableau<T>& t, const Row_Classes& classes,
     std::int64_t& refused = round.first ? tests_saved : not_counted;
     const auto begin_class = [&](const char* heading, std::int64_t pairs) {
         if (!round.first) return;
-        std::cout << heading << '\n';
+        t.console() << heading << '\n';
         possible += pairs;
     };
     if (r > 1) {

@@ -96,20 +96,21 @@ template <typename T>
 void print_progress(const Kernel_Tableau<T>& t, const Mode_Run& run, unsigned column,
                     std::size_t remaining) {
     const Mode_Counters& c = run.counters;
-    std::cout << "Processing column " << column << " (" << remaining << " remaining); so far "
-              << t.rows << " rows in table, " << t.reversible_rows.size() - run.free_rows.size()
-              << " rows in use" << std::endl;
-    std::cout << c.accepted << " rows accepted, " << c.tests_saved << " S-tests saved" << std::endl;
-    std::cout << c.deleted << " rows deleted by condition seven, " << c.ignored
-              << " combinations ignored by concial dependence;\n";
-    std::cout << run.table.size() << " buckets\n";
+    std::ostream& console = t.console();
+    console << "Processing column " << column << " (" << remaining << " remaining); so far "
+            << t.rows << " rows in table, " << t.reversible_rows.size() - run.free_rows.size()
+            << " rows in use" << std::endl;
+    console << c.accepted << " rows accepted, " << c.tests_saved << " S-tests saved" << std::endl;
+    console << c.deleted << " rows deleted by condition seven, " << c.ignored
+            << " combinations ignored by concial dependence;\n";
+    console << run.table.size() << " buckets\n";
 }
 
-void print_summary(const Mode_Counters& c) {
-    std::cout << c.accepted << " rows accepted, " << c.tests_saved << " S-tests saved" << std::endl;
-    std::cout << c.deleted << " rows deleted by condition seven\n";
-    std::cout << c.ignored << " combinations ignored by concial dependence;\n";
-    std::cout << "So far " << c.possible << " possible combinations\n";
+void print_summary(std::ostream& console, const Mode_Counters& c) {
+    console << c.accepted << " rows accepted, " << c.tests_saved << " S-tests saved" << std::endl;
+    console << c.deleted << " rows deleted by condition seven\n";
+    console << c.ignored << " combinations ignored by concial dependence;\n";
+    console << "So far " << c.possible << " possible combinations\n";
 }
 
 // Packed candidates with the same union pattern, as Packed_Pattern_Less finds them.
@@ -495,6 +496,7 @@ void decide_in_batches(Kernel_Tableau<T>& t, Candidate_List& list, unsigned colu
     const unsigned words = t.bit_patterns.words_per_row;
     Batch_Tests* deciding = nullptr;
     for (std::size_t k = 0; k < batches; ++k) {
+        t.stop_if_cancelled();
         Batch_Tests& testing = run.batches.tests[k % 2];
         prepare_batch(testing, list.size() - 1 - k * size, run.batches.decided, words, size);
         run.replica->seal();
@@ -527,7 +529,8 @@ void process_candidates(Kernel_Tableau<T>& t, Candidate_List& list, unsigned col
         if (list.size() < size) break;
         decide_in_batches(t, list, column, run, size);
     }
-    while (!list.empty()) {
+    for (std::size_t tested = 0; !list.empty(); ++tested) {
+        if (tested % 4096 == 0) t.stop_if_cancelled();
         const auto [a, b] = ordered(list.back());
         list.truncate(list.size() - 1);
         test_and_add(t, a, b, column, run);
@@ -622,7 +625,7 @@ void Kernel_Tableau<T>::elementary_modes(bool use_condition_seven, bool after_co
                  {},
                  Mode_Counters(),
                  use_condition_seven,
-                 Worker_Pool(thread_count()),
+                 Worker_Pool(this->thread_total()),
                  nullptr,
                  {},
                  {},
@@ -647,11 +650,13 @@ void Kernel_Tableau<T>::elementary_modes(bool use_condition_seven, bool after_co
     }
     this->req_zeros -= 2;
     this->calculate_column_order(columns, false, nullptr);
+    const unsigned steps = static_cast<unsigned>(columns.size());
 
     while (!columns.empty()) {
         const unsigned column = columns.back();
         columns.pop_back();
         print_progress(*this, run, column, columns.size());
+        this->report_step(steps - static_cast<unsigned>(columns.size()), steps, this->rows);
         this->take_time(true);
         run.table.partition_buckets(Column_Predicate<T>{this->coefficients, this->stride, column});
         if (run.replica && use_condition_seven) run.seven_rows.take(run.table);
@@ -669,9 +674,9 @@ void Kernel_Tableau<T>::elementary_modes(bool use_condition_seven, bool after_co
         ++run.counters.step;
     }
 
-    print_summary(run.counters);
+    print_summary(this->console(), run.counters);
     compact_rows(*this, run.free_rows);
-    std::cout << "Found " << this->rows << " elementary modes" << std::endl;
+    this->console() << "Found " << this->rows << " elementary modes" << std::endl;
     this->take_time(true);
 }
 

@@ -31,13 +31,14 @@ std::vector<unsigned> irreversibility_mask(const std::vector<bool>& irreversible
 template <typename Table>
 void print_column_progress(const Table& t, const Kestrane_Iteration& it, unsigned col,
                            unsigned step, unsigned constraint_columns) {
-    std::cout << "Processing column " << col << " (" << step + 1 << "/" << constraint_columns << ")"
-              << "; allocated " << t.row_status.size() << " rows, last row at " << t.rows << ", "
-              << it.free_slots.size() << " free rows\n"
-              << it.current_rows->size() << " rows in tableau" << std::endl;
-    std::cout << it.accepted << " rows accepted, " << std::endl;
-    std::cout << it.deleted << " rows deleted by condition seven, " << it.ignored
-              << " combinations ignored by concial dependence, " << std::endl;
+    std::ostream& console = t.console();
+    console << "Processing column " << col << " (" << step + 1 << "/" << constraint_columns << ")"
+            << "; allocated " << t.row_status.size() << " rows, last row at " << t.rows << ", "
+            << it.free_slots.size() << " free rows\n"
+            << it.current_rows->size() << " rows in tableau" << std::endl;
+    console << it.accepted << " rows accepted, " << std::endl;
+    console << it.deleted << " rows deleted by condition seven, " << it.ignored
+            << " combinations ignored by concial dependence, " << std::endl;
 }
 
 // The question of the adjacency test in one column step: does an irreversible row of the step
@@ -193,6 +194,7 @@ void combine_pairs(Table& t, Kestrane_Iteration& it, const Column_Rows& rows, bo
                    Value value, const Column_Step<Table>& step) {
     using T = std::remove_cvref_t<decltype(value(0u))>;
     for (auto i = rows.begin; i + 1 < rows.mid; ++i) {
+        t.stop_if_cancelled();
         const unsigned a = *i;
         // Copies: taking a slot may grow the tableau and move the coefficient store.
         const T va = value(a);
@@ -335,6 +337,7 @@ void Kestrane_Tableau<T, Combination>::convex_basis(Kestrane_Iteration& it, bool
         const unsigned col = it.column_order.back();
         it.column_order.pop_back();
         print_column_progress(*this, it, col, step, constraint_columns);
+        this->report_step(step + 1, constraint_columns, it.current_rows->size());
         this->take_time(false);
 
         auto value = [this, col](unsigned r) -> const T& {
@@ -372,7 +375,7 @@ void Kestrane_Tableau<T, Combination>::convex_basis(Kestrane_Iteration& it, bool
     for (unsigned r = 0; r < this->rows; ++r) {
         if (this->reversible_rows[r]) this->req_zeros += 1;
     }
-    std::cout << "Found " << this->rows << " convex basis vectors" << std::endl;
+    this->console() << "Found " << this->rows << " convex basis vectors" << std::endl;
     this->take_time(false);
 }
 

@@ -209,11 +209,11 @@ Wide_Mat Tableau<T, Combination>::make_mat() const {
 
 template <typename T, typename Combination>
 std::vector<unsigned> Tableau<T, Combination>::sorted_slots() const {
-    std::cout << "Sorting modes... ";
+    console() << "Sorting modes... ";
     std::vector<unsigned> index(rows);
     std::iota(index.begin(), index.end(), 0u);
     // The threads share the sort of many modes; the order is std::sort's.
-    Worker_Pool pool(rows >= shared_sort_rows ? thread_count() : 1);
+    Worker_Pool pool(rows >= shared_sort_rows ? thread_total() : 1);
     parallel_sort(index.begin(), index.end(), Bit_Pattern_Less(bit_patterns), pool);
     return index;
 }
@@ -228,7 +228,7 @@ mat* Tableau<T, Combination>::make_sorted_ref_mat() {
         for (unsigned g = 0; g < rows; ++g) {
             result->head[g] = coefficients.data() + std::size_t(index[g]) * stride;
         }
-        std::cout << "finished\n";
+        console() << "finished\n";
         return result;
     }
 }
@@ -236,8 +236,21 @@ mat* Tableau<T, Combination>::make_sorted_ref_mat() {
 template <typename T, typename Combination>
 Wide_Mat Tableau<T, Combination>::make_sorted_mat() const {
     Wide_Mat result = copy_rows_narrowest(sorted_slots(), "make_sorted_mat");
-    std::cout << "finished\n";
+    console() << "finished\n";
     return result;
+}
+
+template <typename T, typename Combination>
+unsigned Tableau<T, Combination>::thread_total() const {
+    return computation != nullptr ? computation->threads() : thread_count();
+}
+
+template <typename T, typename Combination>
+void Tableau<T, Combination>::report_step(unsigned step, unsigned steps,
+                                          std::size_t rows_in_tableau) const {
+    if (computation == nullptr) return;
+    computation->progress(
+        Progress{stage, static_cast<int>(step), static_cast<int>(steps), rows_in_tableau});
 }
 
 template <typename T, typename Combination>
@@ -257,7 +270,7 @@ void Tableau<T, Combination>::take_time(bool print) {
         now32 >= start32 ? now32 - start32 : 2147483647u - start32 + now32;
     minutes_used += static_cast<float>(elapsed) / 60000000.0f;
     start_clock = now;
-    if (print) write_time_used(std::cout, minutes_used);
+    if (print) write_time_used(console(), minutes_used);
 }
 
 void write_time_used(std::ostream& out, float minutes_used) {

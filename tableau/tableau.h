@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <ctime>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <ostream>
 #include <vector>
 
+#include "computation/computation.h"
 #include "matrix/records.h"
 #include "matrix/wide_integers.h"
 #include "matrix/wide_mat.h"
@@ -57,6 +59,10 @@ class Tableau {
     std::vector<int> row_status;                  // per slot
     std::clock_t start_clock;                     // start of the current timing interval
     float minutes_used;                           // processor time booked so far
+    // The computation this tableau works for (threads, console, cancel flag, progress), and the
+    // stage its column steps are reported as; without one, standard output and thread_count().
+    const Computation* computation = nullptr;
+    const char* stage = "";
 
     // Base of a convex-basis tableau over m (constraints x reactions, of any width): m.columns
     // slots of stride m.rows + m.columns with cleared flags and zero summaries, an empty
@@ -128,11 +134,28 @@ class Tableau {
     // text. The caller owns it wholly.
     Wide_Mat make_sorted_mat() const;
 
+    // Works for computation c, reporting column steps as the given stage.
+    void attach(const Computation& c, const char* stage_name) {
+        computation = &c;
+        stage = stage_name;
+    }
+    // The console stream of the computation, or standard output.
+    std::ostream& console() const { return computation ? computation->console() : std::cout; }
+    // The threads of the computation, or thread_count().
+    unsigned thread_total() const;
+    // Throws Run_Error(Failure::cancelled) once the computation was cancelled.
+    void stop_if_cancelled() const {
+        if (computation != nullptr) computation->stop_if_cancelled();
+    }
+    // Hands the computation's progress callback column step `step` of `steps`, after checking
+    // the cancel flag.
+    void report_step(unsigned step, unsigned steps, std::size_t rows_in_tableau) const;
+
     // Restarts the timing interval and returns the clock reading.
     std::clock_t start_time();
 
     // Books the processor time since start_clock into minutes_used, restarts the interval and,
-    // when print is true, writes the total to standard output.
+    // when print is true, writes the total to the console.
     void take_time(bool print);
 
    private:
@@ -167,7 +190,9 @@ Tableau<T, Combination>::Tableau(const Kestrane_Tableau<U, Int_Combination<U> >&
       bit_patterns(static_cast<int>(k.reactions), k.rows),
       row_status(k.rows, -1),
       start_clock(k.start_clock),
-      minutes_used(k.minutes_used) {
+      minutes_used(k.minutes_used),
+      computation(k.computation),
+      stage(k.stage) {
     coefficients.reserve(std::size_t(stride) * rows);
     for (unsigned r = 0; r < rows; ++r) {
         auto first = k.coefficients.begin() + std::size_t(r) * k.stride;
@@ -193,7 +218,9 @@ Tableau<T, Combination>::Tableau(const Tableau<U, D>& other)
       bit_patterns(other.bit_patterns),
       row_status(other.row_status),
       start_clock(other.start_clock),
-      minutes_used(other.minutes_used) {
+      minutes_used(other.minutes_used),
+      computation(other.computation),
+      stage(other.stage) {
     const std::size_t in_use = std::size_t(rows) * stride;
     for (std::size_t i = 0; i < in_use; ++i) coefficients[i] = converted<T>(other.coefficients[i]);
 }

@@ -36,7 +36,8 @@ std::map<std::string, std::size_t> positions(const std::vector<std::string>& fir
 void check_written(const converted_network& network) {
     network_file file;
     std::vector<bool> with_equation;
-    require(parse_network_text(network_text(network), file, with_equation) == 0);
+    std::string messages;
+    require(parse_network_text(network_text(network), file, with_equation, messages) == 0);
     const auto row = positions(file.internal_metabolites, file.external_metabolites);
     const auto column = positions(file.irreversible_reactions, file.reversible_reactions);
     require(row.size() == network.metabolites.size());

@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     network_file file;
     std::vector<bool> with_equation;
-    const int status = parse_network_text(text, file, with_equation);
+    std::string messages;
+    const int status = parse_network_text(text, file, with_equation, messages);
     const std::vector<std::string>& header = file.header_lines;
     const std::vector<std::string>& reversible = file.reversible_reactions;
     const std::vector<std::string>& irreversible = file.irreversible_reactions;
@@ -62,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (status == 0) {
         require(with_equation.size() == columns);
-        warn_about_declarations(reversible, irreversible, internal, external, with_equation);
+        warn_about_declarations(reversible, irreversible, internal, external, with_equation,
+                                messages);
     }
     return 0;
 }

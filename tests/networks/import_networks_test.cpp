@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <regex>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "computation/run_error.h"
 #include "parser/parser.h"
 #include "tests/support/file_contents.h"
 
@@ -62,11 +64,21 @@ void PrintTo(const Internal_Network& n, std::ostream* os) {
         << " irreversible reactions, " << n.internal_metabolites.size() << " internal metabolites";
 }
 
+// The reader's result, or nothing after its message on standard output.
+std::optional<network_file> read_or_nothing(const char* path) {
+    try {
+        return parser(path, std::cout);
+    } catch (const Run_Error& error) {
+        std::cout << error.what();
+        return std::nullopt;
+    }
+}
+
 // Reads the network file; a warning of the reader (a repeated name, a reaction without
 // equation) fails the test.
 Internal_Network read_internal_network(const fs::path& file) {
     testing::internal::CaptureStdout();
-    const std::optional<network_file> read = parser(file.c_str());
+    const std::optional<network_file> read = read_or_nothing(file.c_str());
     const std::string console = testing::internal::GetCapturedStdout();
     Internal_Network network;
     EXPECT_TRUE(read.has_value()) << file << ": " << console;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -19,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "computation/run_error.h"
 #include "parser/parser.h"
 #include "tests/support/file_contents.h"
 
@@ -60,10 +62,20 @@ struct Network {
     std::vector<std::vector<std::int64_t>> nint;  // internal metabolites x reactions
 };
 
+// The reader's result, or nothing after its message on standard output.
+std::optional<network_file> read_or_nothing(const char* path) {
+    try {
+        return parser(path, std::cout);
+    } catch (const Run_Error& error) {
+        std::cout << error.what();
+        return std::nullopt;
+    }
+}
+
 // Reads the network with the project's file reader; the coefficient of an equation is the
 // number written before the metabolite with its fraction dropped.
 bool read_network(const std::string& file, Network& network) {
-    const std::optional<network_file> read = parser(file.c_str());
+    const std::optional<network_file> read = read_or_nothing(file.c_str());
     if (!read) return false;
     const std::vector<std::string>& reversible = read->reversible_reactions;
     const std::vector<std::string>& irreversible = read->irreversible_reactions;

@@ -217,12 +217,13 @@ Program_Modes program_modes(const Network& net) {
         return result;
     }
     const Reduced_System reduced = reduced_system(nint.get(), s);
-    Reduced_Basis basis = reduced_convex_basis(reduced.R, srev.get());
+    const Computation computation(thread_count(), &std::cout);
+    Reduced_Basis basis = reduced_convex_basis(reduced.R, srev.get(), computation);
     if (basis.vectors.rows() == 0) {
         result.console = captured.release();
         return result;
     }
-    const Wide_Mat emx = expanded_elementary_modes(basis.tableau, s);
+    const Wide_Mat emx = expanded_elementary_modes(basis.tableau, s, computation);
     result.modes = widened(rows_of(emx));
     result.console = captured.release();
     return result;

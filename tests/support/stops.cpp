@@ -3,6 +3,22 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <iostream>
+
+#include "computation/run_error.h"
+
+std::string stop_text(const std::function<void()>& operation) {
+    ::testing::internal::CaptureStdout();
+    std::string failure = "(no failure)";
+    try {
+        operation();
+    } catch (const Run_Error& error) {
+        failure = error.what();
+    }
+    std::cout << std::flush;
+    fflush(stdout);
+    return ::testing::internal::GetCapturedStdout() + failure;
+}
 
 void route_stdout_to_captured_stream() {
     fflush(stdout);

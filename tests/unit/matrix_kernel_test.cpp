@@ -6,7 +6,6 @@
 #include <optional>
 #include <random>
 
-#include "matrix/branch.h"
 #include "matrix/kernel.h"
 #include "matrix/simplify.h"
 #include "tests/support/exact_elimination.h"
@@ -255,20 +254,15 @@ TEST(Kernel, LongChainsMatchDenseElimination) {
     }
 }
 
-class SimplifyTest : public ::testing::Test {
-   protected:
-    void TearDown() override { release_branch(); }
+Rows simplified(const Rows& rows, std::string* console, Owned_Vector* branch) {
+    Owned_Mat m = make_mat(rows);
+    std::ostringstream out;
+    Owned_Mat s(simplify(m.get(), out, branch));
+    *console = out.str();
+    return rows_of(s.get());
+}
 
-    Rows simplified(const Rows& rows, std::string* console) {
-        Owned_Mat m = make_mat(rows);
-        ::testing::internal::CaptureStdout();
-        Owned_Mat s(simplify(m.get()));
-        *console = ::testing::internal::GetCapturedStdout();
-        return rows_of(s.get());
-    }
-};
-
-TEST_F(SimplifyTest, ReducesRowsAndRecordsBranches) {
+TEST(Simplify, ReducesRowsAndRecordsBranches) {
     const struct {
         const char* name;
         bool request;
@@ -305,27 +299,17 @@ TEST_F(SimplifyTest, ReducesRowsAndRecordsBranches) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.request) request_branch();
+        Owned_Vector branch;
         std::string console;
-        EXPECT_EQ(simplified(c.rows, &console), c.expected);
+        EXPECT_EQ(simplified(c.rows, &console, c.request ? &branch : nullptr), c.expected);
         EXPECT_EQ(console, c.console);
         if (c.branches.empty()) {
-            EXPECT_EQ(branch_status, branch_state::absent);
+            EXPECT_EQ(branch, nullptr);
         } else {
-            ASSERT_EQ(branch_status, branch_state::present);
+            ASSERT_NE(branch, nullptr);
             EXPECT_EQ(values_of(branch.get()), c.branches);
         }
-        release_branch();
     }
-}
-
-TEST_F(SimplifyTest, PresentBranchesAreReplacedByTheNextRequest) {
-    std::string console;
-    request_branch();
-    simplified({{0, 1}, {0, 0}, {0, 0}}, &console);
-    simplified({{0, 0}, {5, 0}}, &console);
-    EXPECT_EQ(values_of(branch.get()), (std::vector<int>{0, 1}));
-    EXPECT_EQ(console, "\nBranches 01\n");
 }
 
 TEST(SimplifyDeathTest, MatrixWithoutRowsStops) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "matrix/branch.h"
 #include "matrix/reduction.h"
 #include "matrix/row_removal.h"
 #include "tests/support/records.h"
@@ -52,8 +51,6 @@ Reduced reduced_of(const Rows& nint, const Owned_Mat& s) {
     const Reduced_System system = reduced_system(n.get(), s.get());
     Reduced out{rows_of(system.R), system.R.columns(), values_of(system.branch.get()),
                 ::testing::internal::GetCapturedStdout()};
-    EXPECT_EQ(branch_status, branch_state::absent);
-    EXPECT_EQ(branch, nullptr);
     return out;
 }
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "model/module_values.h"
 #include "tests/support/records.h"
 #include "tests/support/stops.h"
 
@@ -44,13 +43,12 @@ TEST(Model, RowsAndColumnsInModelOrderWithTruncatedCoefficients) {
                          node->reaction_kinds);
     EXPECT_EQ(counts,
               (std::vector<std::string>{"B 1 1 2 ii", "A 1 1 2 ir", "X 1 1 2 ir", "Y 1 0 1 i"}));
-    EXPECT_EQ(enzyme_counter, 3);
-    EXPECT_EQ(met_counter, 4);
-    EXPECT_EQ(mets_cumul, (std::vector<int>{2, 2, 2, 1}));
-    EXPECT_STREQ(metabolites[1], "A");
+    EXPECT_EQ(model.participation, (std::vector<int>{2, 2, 2, 1}));
+    ASSERT_EQ(model.metabolite_names.size(), 4u);
+    EXPECT_STREQ(model.metabolite_names[1], "A");
 }
 
-TEST(ModelDeathTest, RefusesCoefficientBeyond32Bits) {
+TEST(ModelFailure, RefusesCoefficientBeyond32Bits) {
     network_file file = small_network();
     file.coefficients[{3, 1}] = {-2147483649.0, "-2147483649"};
     EXPECT_STOPS_PRINTING(build_model(file),
@@ -58,7 +56,7 @@ TEST(ModelDeathTest, RefusesCoefficientBeyond32Bits) {
                           "a 32-bit integer.\nCheck your input file.\n");
 }
 
-TEST(ModelDeathTest, RefusesNetworkWithoutInternalMetabolites) {
+TEST(ModelFailure, RefusesNetworkWithoutInternalMetabolites) {
     network_file file = small_network();
     file.internal_metabolites.clear();
     file.coefficients = {{{0, 0}, {1, ""}}};

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "computation/run_error.h"
 #include "parser/coefficient_table.h"
 #include "parser/reaction_equations.h"
 
@@ -67,12 +68,16 @@ std::vector<double> dense_table(const reader_result& r) {
 reader_result read_network_file(const std::string& path) {
     reader_result result;
     result.coefficients = untouched;
-    ::testing::internal::CaptureStdout();
-    std::optional<network_file> file = parser(path.c_str());
-    fflush(stdout);
-    result.out = ::testing::internal::GetCapturedStdout();
-    result.status = file ? 0 : 1;
-    if (file) result.take(*file);
+    std::ostringstream console;
+    try {
+        network_file file = parser(path.c_str(), console);
+        result.out = console.str();
+        result.status = 0;
+        result.take(file);
+    } catch (const Run_Error& error) {
+        result.out = console.str() + error.what();
+        result.status = 1;
+    }
     return result;
 }
 
@@ -82,10 +87,7 @@ reader_result read_network(const std::string& content) {
     reader_result result;
     network_file file;
     file.coefficients = untouched;
-    ::testing::internal::CaptureStdout();
-    result.status = parse_network_text(content, file, result.with_equation);
-    fflush(stdout);
-    result.out = ::testing::internal::GetCapturedStdout();
+    result.status = parse_network_text(content, file, result.with_equation, result.out);
     result.take(file);
     return result;
 }
@@ -461,23 +463,23 @@ INSTANTIATE_TEST_SUITE_P(Parser, Equations, ::testing::ValuesIn(equation_cases),
 TEST(GetReactionsVector, GathersOneEquationPerCall) {
     std::istringstream stream("\nR1 : A\n\n+ B = X\n  \nR2 : B = X\n\nR3 : X = \n");
     std::vector<std::string> tokens;
-    EXPECT_EQ(get_reactions_vector(stream, tokens), 1);
+    std::string messages;
+    EXPECT_EQ(get_reactions_vector(stream, tokens, messages), 1);
     EXPECT_EQ(tokens, names({"R1", ":", "A", "+", "B", "=", "X"}));
     tokens.clear();
-    EXPECT_EQ(get_reactions_vector(stream, tokens), 1);
+    EXPECT_EQ(get_reactions_vector(stream, tokens, messages), 1);
     EXPECT_EQ(tokens, names({"R2", ":", "B", "=", "X"}));
     tokens.clear();
-    EXPECT_EQ(get_reactions_vector(stream, tokens), 0);
+    EXPECT_EQ(get_reactions_vector(stream, tokens, messages), 0);
     EXPECT_EQ(tokens, names({"R3", ":", "X", "="}));
 }
 
 TEST(GetReactionsVector, NoEquationLeavesTokensEmpty) {
     std::istringstream stream("\nR1 A = B\n");
     std::vector<std::string> tokens;
-    ::testing::internal::CaptureStdout();
-    get_reactions_vector(stream, tokens);
-    fflush(stdout);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), first_reaction_error);
+    std::string messages;
+    get_reactions_vector(stream, tokens, messages);
+    EXPECT_EQ(messages, first_reaction_error);
     EXPECT_TRUE(tokens.empty());
 }
 

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "computation/run_error.h"
 #include "report/comparison.h"
 #include "report/report_file.h"
 #include "tests/support/records.h"
@@ -212,8 +213,14 @@ TEST_F(Comparison, UnopenableReportStops) {
     Owned_Mat CB = make_mat({{1, 1}});
     Wide_Mat EM = make_mat({{1, 1}});
     const std::string missing = ::testing::TempDir() + "no_such_folder/report.txt";
-    EXPECT_STOPS_PRINTING(additional_em(missing.c_str(), CB.get(), EM),
-                          "\n" + missing + " File error: No such file or directory\n");
+    // The report's name on standard output, the system's reason on standard error.
+    try {
+        additional_em(missing.c_str(), CB.get(), EM);
+        ADD_FAILURE() << "an unopenable report was written";
+    } catch (const Run_Error& error) {
+        EXPECT_EQ(error.what(), "\n" + missing + " ");
+        EXPECT_EQ(error.error_text(), "File error: No such file or directory\n");
+    }
 }
 
 TEST_F(Comparison, UnwritableReportStops) {

@@ -57,11 +57,11 @@ TEST(Wide_Listings, OverallReactionsAndEquations) {
 }
 
 TEST(Wide_Listings, ReactionsOfModesAndTheirChecks) {
-    fenzymeoutput_calls = 0;
     Owned_List enzymes = make_list({"R1", "R2", "R3"});
     const Wide_Mat modes = wide_mat_of({{two_64, "0", "-1"}, {"0", "2", "0"}, {"5", "0", "7"}});
     Report_File report;
-    EXPECT_EQ(fenzymeoutput(modes, enzymes.get(), report.get(), nullptr), 3);
+    int listings = 0;
+    EXPECT_EQ(fenzymeoutput(modes, enzymes.get(), report.get(), nullptr, listings), 3);
     ::testing::internal::CaptureStdout();
     control_modi(modes, report.get(), enzymes.get());
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
@@ -69,7 +69,6 @@ TEST(Wide_Listings, ReactionsOfModesAndTheirChecks) {
     EXPECT_EQ(report.text(), "\n 1:\t (" + two_64 +
                                  " R1) (-1 R3)\n 2:\t (2 R2)\n 3:\t (5 R1) (7 R3)\n"
                                  "\nElementary mode 1 (2) and 3 (2) are identical.\n");
-    fenzymeoutput_calls = 0;
 }
 
 // A convex basis in 32 bits against modes that need more, and the other way round: rows are

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "statistics/least_squares.h"
+#include "tests/support/stops.h"
 
 namespace {
 
@@ -75,16 +76,11 @@ TEST(Mlr, WithoutConstantFitsThroughTheOrigin) {
     EXPECT_NEAR(b[0], 11.0 / 14.0, 1e-12);
 }
 
-TEST(Mlr_Death, NoObservationsEndWithZeroAmountMessage) {
+TEST(Mlr, NoObservationsEndWithZeroAmountMessage) {
     double b[2] = {};
-    EXPECT_EXIT(
-        {
-            dup2(fileno(stderr), fileno(stdout));
-            mlr(nullptr, 0, 1, nullptr, 1, b);
-        },
-        ::testing::ExitedWithCode(1),
-        ::testing::Eq(std::string("\namount for allocation is zero : xtransp not allocated\n"
-                                  "Programm prematurely finished.\n")));
+    EXPECT_STOPS_PRINTING(mlr(nullptr, 0, 1, nullptr, 1, b),
+                          "\namount for allocation is zero : xtransp not allocated\n"
+                          "Programm prematurely finished.\n");
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "matrix/records.h"
-#include "model/module_values.h"
 #include "statistics/participation.h"
 #include "tests/support/records.h"
+#include "tests/support/stops.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ struct Metabolite {
     int reactions;
 };
 
-// Sets the module-level values in row order of N and builds the metabolite list, whose node
+// Sets the names and counts in row order of N and builds the metabolite list, whose node
 // order may differ: kinds are found by name.
 class Participation : public ::testing::Test {
    protected:
@@ -28,19 +28,13 @@ class Participation : public ::testing::Test {
         std::cout.flags(std::ios_base::dec | std::ios_base::skipws);
         std::cout.precision(6);
     }
-    void TearDown() override {
-        free_met_list(list);
-        metabolites.clear();
-        mets_cumul.clear();
-        met_counter = 0;
-    }
+    void TearDown() override { free_met_list(list); }
     void set_network(const std::vector<Metabolite>& rows, const std::vector<int>& list_order) {
-        met_counter = static_cast<int>(rows.size());
         metabolites.clear();
-        mets_cumul.clear();
+        participation.clear();
         for (const Metabolite& m : rows) {
             metabolites.push_back(m.name);
-            mets_cumul.push_back(m.reactions);
+            participation.push_back(m.reactions);
         }
         list = new_met_list();
         for (int i : list_order) {
@@ -54,7 +48,8 @@ class Participation : public ::testing::Test {
         size_t size = 0;
         FILE* report = open_memstream(&buffer, &size);
         ::testing::internal::CaptureStdout();
-        EXPECT_EQ(save_frequency_of_metabolites_in_output(report, list), 0);
+        EXPECT_EQ(save_frequency_of_metabolites_in_output(report, list, metabolites, participation),
+                  0);
         ::testing::internal::GetCapturedStdout();
         fclose(report);
         std::string text(buffer, size);
@@ -62,9 +57,11 @@ class Participation : public ::testing::Test {
         return text;
     }
     enc* list = nullptr;
+    std::vector<const char*> metabolites;  // names in row order of N
+    std::vector<int> participation;        // per metabolite, its reactions
 };
 
-TEST_F(Participation, ListsMostConnectedFirstAndUsesUpTheCounts) {
+TEST_F(Participation, ListsMostConnectedFirst) {
     // A internal in 3 reactions, B external in 1, C internal in 2; rows: internal first.
     set_network({{"A", 0, 3}, {"C", 0, 2}, {"B", 1, 1}}, {2, 0, 1});
     EXPECT_EQ(run(),
@@ -79,7 +76,6 @@ TEST_F(Participation, ListsMostConnectedFirstAndUsesUpTheCounts) {
               "freq_of_nodes = 1.0000 * edges^(+0.0000)\n"
               "Linear correlation coefficient r = -2.000000\n"
               "The dependency is not significant.\n");
-    EXPECT_EQ(mets_cumul, std::vector<int>({0, 0, 0}));
 }
 
 TEST_F(Participation, EqualCountsKeepRowOrderAndUnusedMetabolitesComeLast) {
@@ -95,19 +91,17 @@ TEST_F(Participation, EqualCountsKeepRowOrderAndUnusedMetabolitesComeLast) {
               "  5 metabolites,   6 is the summarized frequency\n");
     // The histogram counts metabolites per number of reactions, from 1 on.
     EXPECT_NE(text.find("\nedges\tfrequency of nodes\n  1\t  2\n  2\t  2\n"), std::string::npos);
-    EXPECT_EQ(mets_cumul, std::vector<int>(5, 0));
 }
 
 TEST_F(Participation, NoMetaboliteInAnyReactionEndsWithZeroAmountMessage) {
     set_network({{"A", 0, 0}, {"B", 1, 0}}, {0, 1});
-    EXPECT_EXIT(
-        {
-            dup2(fileno(stderr), fileno(stdout));
-            save_frequency_of_metabolites_in_output(tmpfile(), list);
-        },
-        ::testing::ExitedWithCode(1),
-        ::testing::Eq(std::string("\namount for allocation is zero : x in mlr not allocated\n"
-                                  "Programm prematurely finished.\n")));
+    FILE* scratch = tmpfile();
+    ASSERT_NE(scratch, nullptr);
+    EXPECT_STOPS_PRINTING(
+        save_frequency_of_metabolites_in_output(scratch, list, metabolites, participation),
+        "\namount for allocation is zero : x in mlr not allocated\nProgramm prematurely "
+        "finished.\n");
+    fclose(scratch);
 }
 
 }  // namespace

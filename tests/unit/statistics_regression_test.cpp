@@ -11,6 +11,7 @@
 
 #include "statistics/correlation.h"
 #include "statistics/regression.h"
+#include "tests/support/stops.h"
 
 namespace {
 
@@ -132,20 +133,11 @@ TEST_P(Edge_Node_Regression, WritesReportAndConsole) {
 INSTANTIATE_TEST_SUITE_P(Histograms, Edge_Node_Regression, ::testing::ValuesIn(regression_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Runs the statement with standard output sent to standard error, where the death test
-// reads it.
-template <typename Statement>
-void console_to_stderr(Statement statement) {
-    dup2(fileno(stderr), fileno(stdout));
-    statement();
-}
-
-TEST(Edge_Node_Regression_Death, EmptyHistogramEndsWithZeroAmountMessage) {
+TEST(Edge_Node_Regression_Failure, EmptyHistogramEndsWithZeroAmountMessage) {
     int histogram[1] = {0};
-    EXPECT_EXIT(console_to_stderr([&] { save_frequency_of_edges_and_nodes(stdout, histogram, 0); }),
-                ::testing::ExitedWithCode(1),
-                ::testing::Eq(std::string("\namount for allocation is zero : x in mlr not "
-                                          "allocated\nProgramm prematurely finished.\n")));
+    EXPECT_STOPS_PRINTING(save_frequency_of_edges_and_nodes(stdout, histogram, 0),
+                          "\namount for allocation is zero : x in mlr not "
+                          "allocated\nProgramm prematurely finished.\n");
 }
 
 struct Significance_Case {
