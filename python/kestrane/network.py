@@ -17,9 +17,15 @@ class _ProgressLine:
     def __init__(self, stream):
         self.stream = stream
         self.width = 0
+        self.stage = None
 
     def __call__(self, stage, step, steps, rows):
         line = "%s: step %d of %d, %d rows" % (stage, step, steps, rows)
+        if stage != self.stage and self.stage is not None:
+            # Each stage keeps its last line.
+            self.stream.write("\n")
+            self.width = 0
+        self.stage = stage
         self.stream.write("\r" + line.ljust(self.width))
         self.stream.flush()
         self.width = len(line)
@@ -62,7 +68,7 @@ def _names(names, count, prefix, kind):
         return ["%s%d" % (prefix, i + 1) for i in range(count)]
     names = [str(name) for name in names]
     if len(names) != count:
-        raise ValueError("%d %s names for %d %s" % (len(names), kind, count, kind))
+        raise ValueError("%d %s names for %d %ss" % (len(names), kind, count, kind))
     return names
 
 
@@ -136,11 +142,11 @@ class Network:
         gzip-compressed), with its options --drop, --external and --exchange. A file that
         cannot be read raises OSError."""
         path = os.fspath(path)
+        exchange_external = _exchange_external(exchange)
         with open(path, "rb") as model:
             content = model.read()
         text = _kestrane.model_network_text(content, path, os.path.basename(path),
-                                            list(drop), list(external),
-                                            _exchange_external(exchange))
+                                            list(drop), list(external), exchange_external)
         return cls._of(_kestrane.Network.from_text(text, path))
 
     @classmethod

@@ -39,8 +39,9 @@ def shared_network(name):
 
 def run_kestrane(binary, network_path, folder):
     """The command line's report of the network file (a path relative to folder, or an absolute
-    one), written in folder."""
-    done = subprocess.run([binary, str(network_path), "report.txt"], cwd=str(folder),
+    one), written in folder by the program run under the name kestrane."""
+    done = subprocess.run(["kestrane", str(network_path), "report.txt"], executable=binary,
+                          cwd=str(folder),
                           capture_output=True, text=True,
                           env=dict(os.environ, LC_ALL="C", KESTRANE_THREADS="2"))
     assert done.returncode == 0, done.stdout[-2000:]

@@ -3,6 +3,7 @@ programs' own messages."""
 
 import os
 import shlex
+import shutil
 import subprocess
 
 import numpy as np
@@ -91,14 +92,23 @@ def test_arrays_refused(arguments, error, message):
         assert (raised.value.status, raised.value.failure) == (1, "input")
 
 
+def case_copy(folder, scratch):
+    """The case folder copied into scratch, with its setup.sh run there."""
+    shutil.copytree(folder, scratch, dirs_exist_ok=True)
+    if os.path.exists(os.path.join(scratch, "setup.sh")):
+        subprocess.run(["bash", "setup.sh"], cwd=scratch, check=True)
+    return scratch
+
+
 def import_cases():
+    """The importer's cases that convert one model with the options from_model takes."""
     folder = os.path.join(REPOSITORY, "tests", "import")
     for case in sorted(os.listdir(folder)):
-        args = open(os.path.join(folder, case, "args")).read().split() if os.path.exists(
-            os.path.join(folder, case, "args")) else []
-        if len(args) < 2 or args[1] != "network.dat" or "--max-inflated" in " ".join(args):
+        args = open(os.path.join(folder, case, "args")).read().split()
+        if args[1] != "network.dat" or not all(a.startswith("--") for a in args[2::2]):
             continue
-        if os.path.exists(os.path.join(folder, case, "memory_limit_kb")):
+        if "--max-inflated" in " ".join(args) or os.path.exists(
+                os.path.join(folder, case, "memory_limit_kb")):
             continue
         yield case
 
@@ -118,15 +128,18 @@ def model_options(args):
 
 
 @pytest.mark.parametrize("case", list(import_cases()))
-def test_models_as_the_importer_converts_them(case, monkeypatch):
+def test_models_as_the_importer_converts_them(case, tmp_path, monkeypatch):
     """Each end-to-end case of kestrane-import: the network it writes, or its message."""
-    folder = os.path.join(REPOSITORY, "tests", "import", case)
-    monkeypatch.chdir(folder)
+    monkeypatch.chdir(case_copy(os.path.join(REPOSITORY, "tests", "import", case), tmp_path))
     args = open("args").read().split()
     status = int(open("expected.status").read())
     options = model_options(args[2:])
     if options.get("exchange") not in (None, "boundary", "external"):
         with pytest.raises(ValueError):
+            kestrane.Network.from_model(args[0], **options)
+        return
+    if not os.path.exists(args[0]):
+        with pytest.raises(FileNotFoundError):
             kestrane.Network.from_model(args[0], **options)
         return
     if status == 0:
@@ -149,8 +162,8 @@ def shared_model(name):
 
 @pytest.mark.parametrize("options,arguments", [
     ({}, []),
-    ({"drop": ["Biomass_Ecoli_core"], "external": ["M_atp_c"], "exchange": "external"},
-     ["--drop", "Biomass_Ecoli_core", "--external", "M_atp_c", "--exchange", "external"]),
+    ({"drop": ["Biomass_Ecoli_core"], "external": ["atp_c"], "exchange": "external"},
+     ["--drop", "Biomass_Ecoli_core", "--external", "atp_c", "--exchange", "external"]),
 ])
 def test_cobra_models_as_the_importer_converts_their_sbml(import_binary, tmp_path, options,
                                                           arguments):
@@ -192,6 +205,6 @@ def test_network_failures_with_the_command_lines_messages(case, tmp_path, monkey
         report = str(tmp_path / "report.txt")
     with pytest.raises(kestrane.Error) as raised:
         kestrane.Network.read(network).report(report)
-    stdout = open("expected.stdout").read()
+    stdout = open("expected.stdout", newline="").read()
     assert str(raised.value) and stdout.rstrip("\n").endswith(str(raised.value))
     assert raised.value.status == int(open("expected.status").read())

@@ -31,7 +31,7 @@ def ladder_text(stages, routes):
 
 
 # Takes several seconds: long enough to be stopped while it runs.
-LONG = ladder_text(9, 5)
+LONG = ladder_text(8, 5)
 BRANCHED = os.path.join(EXAMPLES, "branched.dat")
 
 
