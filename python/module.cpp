@@ -112,9 +112,10 @@ std::string imported_network_text(const metabolic_model& model, const std::strin
 }
 
 // The kestrane.Error (or subclass) for the failure, raised from the exception translator.
-void set_python_error(const char* failure, int status, const char* message) {
-    const py::object error =
-        py::module_::import("kestrane._errors").attr("error_for")(failure, status, message);
+void set_python_error(const char* failure, int status, const char* message,
+                      const std::string& error_text = {}) {
+    const py::object error = py::module_::import("kestrane._errors")
+                                 .attr("error_for")(failure, status, message, error_text);
     PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
 }
 
@@ -141,7 +142,8 @@ PYBIND11_MODULE(_kestrane, m) {
         try {
             if (thrown) std::rethrow_exception(thrown);
         } catch (const Run_Error& error) {
-            set_python_error(failure_name(error.failure()), error.status(), error.what());
+            set_python_error(failure_name(error.failure()), error.status(), error.what(),
+                             error.error_text());
         } catch (const import_error& error) {
             set_python_error("input", 1, error.what());
         }

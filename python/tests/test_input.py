@@ -188,14 +188,15 @@ def network_failure_cases():
         if open(os.path.join(folder, case, "expected.status")).read().strip() != "1":
             continue
         if not files & special or case in ("missing_network_file", "network_file_is_folder",
-                                           "report_device_full"):
+                                           "report_device_full", "report_directory_missing"):
             yield case
 
 
 @pytest.mark.parametrize("case", list(network_failure_cases()))
 def test_network_failures_with_the_command_lines_messages(case, tmp_path, monkeypatch):
     """Each refused network and failed report of kestrane's end-to-end cases raises
-    kestrane.Error with the message the command line ends with, and its status."""
+    kestrane.Error with the message the command line ends with (and what it prints on
+    standard error after it), and its status."""
     folder = os.path.join(REPOSITORY, "tests", "e2e", case)
     monkeypatch.chdir(folder)
     network, report = ("network.dat", "report.txt")
@@ -205,6 +206,8 @@ def test_network_failures_with_the_command_lines_messages(case, tmp_path, monkey
         report = str(tmp_path / "report.txt")
     with pytest.raises(kestrane.Error) as raised:
         kestrane.Network.read(network).report(report)
-    stdout = open("expected.stdout", newline="").read()
-    assert str(raised.value) and stdout.rstrip("\n").endswith(str(raised.value))
+    stdout = open("expected.stdout", newline="").read().rstrip("\n")
+    if os.path.exists("expected.stderr"):
+        stdout += "\n" + open("expected.stderr").read().rstrip("\n")
+    assert str(raised.value) and stdout.endswith(str(raised.value))
     assert raised.value.status == int(open("expected.status").read())
