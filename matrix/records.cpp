@@ -6,8 +6,13 @@
 
 simple_vector* new_vector(int length, const char* record_label, const char* head_label) {
     simple_vector* v = zero_alloc_array<simple_vector>(1, record_label);
+    try {
+        v->head = zero_alloc_array<int>(length > 0 ? length : 0, head_label);
+    } catch (...) {
+        free(v);
+        throw;
+    }
     v->length = length;
-    v->head = zero_alloc_array<int>(length > 0 ? length : 0, head_label);
     return v;
 }
 

@@ -39,35 +39,6 @@ struct enc {
     enc* next = nullptr;
 };
 
-// A new zero-filled matrix; rows x columns must both be positive, else the program stops
-// with the zero-amount message for the matching label.
-template <typename T = int>
-basic_mat<T>* new_mat(int rows, int columns, const char* record_label, const char* head_label,
-                      const char* row_label) {
-    basic_mat<T>* m = zero_alloc_array<basic_mat<T> >(1, record_label);
-    m->rows = rows;
-    m->columns = columns;
-    m->head = zero_alloc_array<T*>(rows > 0 ? rows : 0, head_label);
-    for (int i = 0; i < rows; ++i)
-        m->head[i] = zero_values<T>(columns > 0 ? columns : 0, row_label);
-    return m;
-}
-
-// A new zero-filled matrix of any size, also without rows or columns: its arrays then get one
-// element, so that freemat releases it as usual. Every allocation is reported with `label`.
-template <typename T>
-basic_mat<T>* new_result_mat(int rows, int columns, const char* label) {
-    basic_mat<T>* m = zero_alloc_array<basic_mat<T> >(1, label);
-    m->rows = rows;
-    m->columns = columns;
-    m->head = zero_alloc_array<T*>(std::max(rows, 1), label);
-    for (int i = 0; i < rows; ++i) m->head[i] = zero_values<T>(std::max(columns, 1), label);
-    return m;
-}
-
-// A new zero-filled vector of the given length (stops on a zero length).
-simple_vector* new_vector(int length, const char* record_label, const char* head_label);
-
 // Releases every row array, the row-pointer array and the record.
 template <typename T>
 void freemat(basic_mat<T>* m) {
@@ -77,6 +48,45 @@ void freemat(basic_mat<T>* m) {
     free(m->head);
     free(m);
 }
+
+// A new zero-filled matrix; rows x columns must both be positive, else Run_Error with the
+// zero-amount message for the matching label. What was allocated before a failure is released.
+template <typename T = int>
+basic_mat<T>* new_mat(int rows, int columns, const char* record_label, const char* head_label,
+                      const char* row_label) {
+    basic_mat<T>* m = zero_alloc_array<basic_mat<T> >(1, record_label);
+    try {
+        m->head = zero_alloc_array<T*>(rows > 0 ? rows : 0, head_label);
+        m->rows = rows;
+        m->columns = columns;
+        for (int i = 0; i < rows; ++i)
+            m->head[i] = zero_values<T>(columns > 0 ? columns : 0, row_label);
+    } catch (...) {
+        freemat(m);
+        throw;
+    }
+    return m;
+}
+
+// A new zero-filled matrix of any size, also without rows or columns: its arrays then get one
+// element, so that freemat releases it as usual. Every allocation is reported with `label`.
+template <typename T>
+basic_mat<T>* new_result_mat(int rows, int columns, const char* label) {
+    basic_mat<T>* m = zero_alloc_array<basic_mat<T> >(1, label);
+    try {
+        m->head = zero_alloc_array<T*>(std::max(rows, 1), label);
+        m->rows = rows;
+        m->columns = columns;
+        for (int i = 0; i < rows; ++i) m->head[i] = zero_values<T>(std::max(columns, 1), label);
+    } catch (...) {
+        freemat(m);
+        throw;
+    }
+    return m;
+}
+
+// A new zero-filled vector of the given length (Run_Error on a zero length).
+simple_vector* new_vector(int length, const char* record_label, const char* head_label);
 
 // Releases the element array and the record.
 void freevector(simple_vector* v);

@@ -108,7 +108,7 @@ TEST(Kernel, ValuesBeyond32BitsAreKeptWider) {
     EXPECT_EQ(digits_of(k), (Digit_Rows{{"-500000003", "-500000001", "500000008000000024"}}));
 }
 
-TEST(KernelDeathTest, NetworkWithoutReactionsStops) {
+TEST(KernelFailure, NetworkWithoutReactionsStops) {
     int* row_pointers[1] = {nullptr};
     mat no_columns{1, 0, row_pointers};
     EXPECT_STOPS_PRINTING(kernel(&no_columns), zero_amount("tm->head not allocated"));
@@ -312,7 +312,7 @@ TEST(Simplify, ReducesRowsAndRecordsBranches) {
     }
 }
 
-TEST(SimplifyDeathTest, MatrixWithoutRowsStops) {
+TEST(SimplifyFailure, MatrixWithoutRowsStops) {
     mat no_rows{0, 3, nullptr};
     EXPECT_STOPS_PRINTING(simplify(&no_rows), zero_amount("vf->head not allocated"));
 }

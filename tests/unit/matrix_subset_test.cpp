@@ -78,7 +78,7 @@ TEST(Subset, EveryReactionBlockedKeepsZeroRows) {
     EXPECT_EQ(got.console, "there is no simplification ...\n");
 }
 
-TEST(SubsetDeathTest, TooFewReversibilityFlagsStop) {
+TEST(SubsetFailure, TooFewReversibilityFlagsStop) {
     Owned_Mat k = make_mat({{1, 1, 1}});
     Owned_Vector rev = make_vector({1, 1});
     int* flags = nullptr;

@@ -84,7 +84,7 @@ TEST(Mult, ProductsBeyond32BitsAreKeptWider) {
     }
 }
 
-TEST(MultDeathTest, IncompatibleDimensionsStop) {
+TEST(MultFailure, IncompatibleDimensionsStop) {
     Owned_Mat a = make_mat({{1, 2}});
     Owned_Mat b = make_mat({{1}, {2}, {3}});
     EXPECT_STOPS_PRINTING(mult(a.get(), b.get()), "error in mult: mat dimensions are incompatible");
@@ -215,7 +215,7 @@ TEST(Reshape, TransposeAndIdentityBlock) {
     EXPECT_EQ(rows_of(with_identity.get()), (Rows{{1, 2, 3, 1, 0}, {4, 5, 6, 0, 1}}));
 }
 
-TEST(ReshapeDeathTest, TransposeOfMatrixWithoutColumnsStops) {
+TEST(ReshapeFailure, TransposeOfMatrixWithoutColumnsStops) {
     int* row_pointers[2] = {nullptr, nullptr};
     mat no_columns{2, 0, row_pointers};
     EXPECT_STOPS_PRINTING(transp(&no_columns), zero_amount("tm->head not allocated"));
@@ -238,7 +238,7 @@ TEST(Reshape, CutcolKeepsTheColumnsFromCc) {
     }
 }
 
-TEST(ReshapeDeathTest, CutcolOutsideTheMatrixStops) {
+TEST(ReshapeFailure, CutcolOutsideTheMatrixStops) {
     Owned_Mat m = make_mat({{1, 2, 3}, {4, 5, 6}});
     EXPECT_STOPS_PRINTING(cutcol(m.get(), 4), "ERROR IN FUNCTION CUTCOL: CC>M->ROW!\n");
     EXPECT_STOPS_PRINTING(cutcol(m.get(), 3), zero_amount("*(mc->head+i) not allocated"));
@@ -252,7 +252,7 @@ TEST(Reshape, CutnexKeepsTheInternalRowsInOrder) {
     EXPECT_EQ(rows_of(internal.get()), (Rows{{1, 0}, {3, 1}}));
 }
 
-TEST(ReshapeDeathTest, CutnexWithoutInternalRowsStops) {
+TEST(ReshapeFailure, CutnexWithoutInternalRowsStops) {
     Owned_Mat n = make_mat({{1, 0}, {2, 0}});
     Owned_Vector all_external = make_vector({1, 1});
     EXPECT_STOPS_PRINTING(cutnex(n.get(), all_external.get()),
@@ -271,7 +271,7 @@ TEST(Flags, GetrevReadsTheListFlagsInOrder) {
     EXPECT_EQ(values_of(rev.get()), (std::vector<int>{1, 0, 0, 1, 1}));
 }
 
-TEST(FlagsDeathTest, GetrevOfAnEmptyListStops) {
+TEST(FlagsFailure, GetrevOfAnEmptyListStops) {
     std::unique_ptr<enc, void (*)(enc*)> list(new_met_list(), free_met_list);
     EXPECT_STOPS_PRINTING(getrev(list.get()), zero_amount("v->head not allocated"));
 }
@@ -321,7 +321,7 @@ TEST(RowRemoval, DeleteCorrespondingRowInRevKeepsTheOthers) {
     }
 }
 
-TEST(RowRemovalDeathTest, RemovingFromNothingStops) {
+TEST(RowRemovalFailure, RemovingFromNothingStops) {
     Owned_Mat m = make_mat({{1, 2}});
     delete_zero_line(m.get(), 0);
     EXPECT_STOPS_PRINTING(delete_zero_line(m.get(), 0),
