@@ -34,7 +34,8 @@ trap 'rm -rf "$venv"' EXIT
 /usr/bin/python3 -m venv --system-site-packages "$venv"
 CMAKE_BUILD_PARALLEL_LEVEL=$jobs "$venv/bin/python" -m pip install --quiet --no-build-isolation \
     --no-index . >"$venv/pip.log" 2>&1 || { tail -n 40 "$venv/pip.log"; exit 1; }
-(cd "$venv" && bin/python -c "import kestrane; kestrane.Network.read('$PWD/examples/branched.dat')")
+branched=$PWD/examples/branched.dat
+(cd "$venv" && bin/python -c "import kestrane; kestrane.Network.read('$branched')")
 
 # The program builds without GMP as well; a value beyond 128 bits then stops the run with a
 # message that names its section, and every smaller value is listed exactly.
