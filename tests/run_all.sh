@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the formatting of every source, then builds and runs every test: the sanitizer build (unit, property, fuzz-corpus and end-to-end
-# tests), then the optimised build with the end-to-end cases again and the whole networks of
-# ../shared/networks (skipped when that folder is absent), then the optimised program without
+# tests), then the optimised build with the end-to-end cases again, the whole networks of
+# ../shared/networks (skipped when that folder is absent) and the Python package's tests, then an
+# install of the package with pip into a virtual environment, then the optimised program without
 # GMP on the networks whose values need up to 130 bits, then the clang build with bounded
 # fuzzing runs of the network file reader and of the model importer.
 set -euo pipefail
@@ -18,9 +19,26 @@ git ls-files -z --cached --others --exclude-standard '*.cpp' '*.h' |
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DKESTRANE_SANITIZE=ON -DKESTRANE_TESTS=ON
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DKESTRANE_TESTS=ON
+# The optimised build also builds the Python package's module for Debian's interpreter, whose
+# packages give its tests numpy, scipy and cobrapy; pytest runs them under the label python.
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DKESTRANE_TESTS=ON \
+    -DPython3_EXECUTABLE=/usr/bin/python3
 cmake --build build/release -j "$jobs"
-ctest --test-dir build/release -L 'e2e|networks' --output-on-failure -j "$jobs"
+if [ -z "$(find build/release/python -name '_kestrane*.so')" ]; then
+    echo "The Python package's module was not built (see CMake's message about it)."
+    exit 1
+fi
+ctest --test-dir build/release -L 'e2e|networks|python' --output-on-failure -j "$jobs"
+
+# The package installs with pip from the source tree, without fetching anything, into a virtual
+# environment that sees Debian's packages; CMake builds its module in build/pip.
+venv=$(mktemp -d)
+trap 'rm -rf "$venv"' EXIT
+/usr/bin/python3 -m venv --system-site-packages "$venv"
+CMAKE_BUILD_PARALLEL_LEVEL=$jobs "$venv/bin/python" -m pip install --quiet --no-build-isolation \
+    --no-index . >"$venv/pip.log" 2>&1 || { tail -n 40 "$venv/pip.log"; exit 1; }
+branched=$PWD/examples/branched.dat
+(cd "$venv" && bin/python -c "import kestrane; kestrane.Network.read('$branched')")
 
 # The program builds without GMP as well; a value beyond 128 bits then stops the run with a
 # message that names its section, and every smaller value is listed exactly.
