@@ -44,5 +44,14 @@ void Computation::stop_if_cancelled() const {
 
 void Computation::progress(const Progress& p) const {
     stop_if_cancelled();
+    begin_phase(Step_Count::Phase::none, 0);
+    step_count_->running.store(true, std::memory_order_relaxed);
     if (progress_) progress_(p);
+}
+
+void Computation::begin_phase(Step_Count::Phase phase, std::uint64_t all) const noexcept {
+    step_count_->phase.store(Step_Count::Phase::none, std::memory_order_relaxed);
+    step_count_->done.store(0, std::memory_order_relaxed);
+    step_count_->all.store(all, std::memory_order_relaxed);
+    step_count_->phase.store(phase, std::memory_order_release);
 }

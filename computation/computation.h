@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -13,6 +15,19 @@ struct Progress {
     int step = 0;
     int steps = 0;
     std::size_t rows = 0;
+};
+
+// How far the current column step of a tableau stage has come, in one of its two phases: the
+// pairs of rows tested for a common zero pattern, then the candidates those tests found, each
+// decided (made into a row or refused). The computing threads count; the progress line's own
+// thread reads the counts while they change.
+struct Step_Count {
+    enum class Phase : int { none, pairs_tested, candidates_decided };
+    std::atomic<Phase> phase{Phase::none};
+    std::atomic<std::uint64_t> done{0};
+    std::atomic<std::uint64_t> all{0};
+    // From a stage's first column step until it finishes or is cancelled.
+    std::atomic<bool> running{false};
 };
 
 // The state that belongs to one computation and to nothing else: its thread count, where its
@@ -37,7 +52,10 @@ class Computation {
     // Asks the computation to stop; safe from any thread and from a signal handler. The stages
     // check the flag at least once per column step and inside long candidate loops, and then
     // throw Run_Error(Failure::cancelled).
-    void cancel() noexcept { cancelled_.store(true, std::memory_order_relaxed); }
+    void cancel() noexcept {
+        cancelled_.store(true, std::memory_order_relaxed);
+        step_count_->running.store(false, std::memory_order_relaxed);
+    }
     bool cancelled() const noexcept { return cancelled_.load(std::memory_order_relaxed); }
     // Throws Run_Error(Failure::cancelled) once cancel was called.
     void stop_if_cancelled() const;
@@ -47,12 +65,28 @@ class Computation {
     void on_progress(std::function<void(const Progress&)> callback) {
         progress_ = std::move(callback);
     }
-    // Hands p to the callback, if there is one, after checking the cancel flag.
+    // Hands p to the callback, if there is one, after checking the cancel flag; the step's
+    // count starts anew.
     void progress(const Progress& p) const;
+
+    // The count of the step under way, for a reader on another thread; it outlives the
+    // computation as long as the reader holds it.
+    std::shared_ptr<const Step_Count> step_count() const { return step_count_; }
+    // Starts a phase of the step with `all` pairs or candidates to go.
+    void begin_phase(Step_Count::Phase phase, std::uint64_t all) const noexcept;
+    // Counts `done` more pairs or candidates of the phase; safe from any thread.
+    void count_done(std::uint64_t done) const noexcept {
+        step_count_->done.fetch_add(done, std::memory_order_relaxed);
+    }
+    // The stage has made its last step.
+    void stage_finished() const noexcept {
+        step_count_->running.store(false, std::memory_order_relaxed);
+    }
 
    private:
     unsigned threads_;
     std::ostream* console_;
     std::atomic<bool> cancelled_{false};
     std::function<void(const Progress&)> progress_;
+    std::shared_ptr<Step_Count> step_count_ = std::make_shared<Step_Count>();
 };

@@ -114,7 +114,9 @@ void pairs_after(const Mode_Tableau<T>& t, const unsigned* rows, std::size_t fir
     const unsigned words = t.bit_patterns.words_per_row;
     for (std::size_t i = first; i < end; ++i) {
         t.stop_if_cancelled();
-        accept_pairs(t, rows[i], rows_from(inner, i + 1, words), scratch, sink, tests_saved);
+        const Inner_Rows after = rows_from(inner, i + 1, words);
+        t.count_done(after.count);
+        accept_pairs(t, rows[i], after, scratch, sink, tests_saved);
     }
 }
 
@@ -125,6 +127,7 @@ void pairs_with(const Mode_Tableau<T>& t, const unsigned* first, const unsigned*
     Pair_Scratch scratch;
     for (const unsigned* i = first; i != last; ++i) {
         t.stop_if_cancelled();
+        t.count_done(inner.count);
         accept_pairs(t, *i, inner, scratch, sink, tests_saved);
     }
 }

@@ -502,9 +502,11 @@ void decide_in_batches(Kernel_Tableau<T>& t, Candidate_List& list, unsigned colu
         run.replica->seal();
         if (deciding != nullptr) reserve_for_new_rows(t, run.free_rows.size(), deciding->count);
         decide_and_test(t, list, column, run, deciding, testing);
+        if (deciding != nullptr) t.count_done(deciding->count);
         deciding = &testing;
     }
     decide_batch(t, list, *deciding, column, run);
+    t.count_done(deciding->count);
     list.truncate(list.size() - batches * size);
 }
 
@@ -521,7 +523,9 @@ template <typename T>
 void process_candidates(Kernel_Tableau<T>& t, Candidate_List& list, unsigned column,
                         Mode_Run& run) {
     if (list.empty()) return;
+    const std::size_t found = list.size();
     drop_duplicate_candidates(t, list, run.counters, run.pool);
+    t.count_done(found - list.size());
     while (run.replica) {
         // Short lists and what long ones leave after their full batches go in smaller batches,
         // so that the threads share their tests too.
@@ -530,7 +534,10 @@ void process_candidates(Kernel_Tableau<T>& t, Candidate_List& list, unsigned col
         decide_in_batches(t, list, column, run, size);
     }
     for (std::size_t tested = 0; !list.empty(); ++tested) {
-        if (tested % 4096 == 0) t.stop_if_cancelled();
+        if (tested % 4096 == 0) {
+            t.stop_if_cancelled();
+            t.count_done(std::min<std::size_t>(4096, list.size()));
+        }
         const auto [a, b] = ordered(list.back());
         list.truncate(list.size() - 1);
         test_and_add(t, a, b, column, run);
@@ -544,6 +551,15 @@ void process_candidates(Kernel_Tableau<T>& t, Candidate_List& list, unsigned col
 // are then generated again for the lists left to a later round, after the higher ones are
 // processed. The rows of the classes stay as they are meanwhile, so every list gets the same
 // pairs in the same order as in one round.
+// The pairs of rows that the candidate generation of a column step tests: reversible rows with
+// each other and with every irreversible row, and irreversible rows of opposite signs.
+std::uint64_t pairs_of(const Row_Classes& classes) {
+    const std::uint64_t r = classes.rev.size();
+    const std::uint64_t p = classes.irrev_pos.size();
+    const std::uint64_t n = classes.irrev_neg.size();
+    return (r > 0 ? r * (r - 1) / 2 : 0) + r * (p + n) + p * n;
+}
+
 template <typename T>
 void make_rows_of_column(Kernel_Tableau<T>& t, const Row_Classes& classes,
                          Candidate_Lists& candidates, unsigned column, Mode_Run& run) {
@@ -553,9 +569,13 @@ void make_rows_of_column(Kernel_Tableau<T>& t, const Row_Classes& classes,
     unsigned high = t.reactions;
     for (bool first = true;; first = false) {
         Generation_Round round(candidates, 0, high, candidate_budget(), first);
+        t.begin_phase(Step_Count::Phase::pairs_tested, pairs_of(classes));
         generate_candidates(t, classes, round, run.counters.tests_saved, run.counters.possible,
                             run.pool);
         if (first) t.take_time(true);
+        std::uint64_t found = 0;
+        for (unsigned k = round.cut; k < high; ++k) found += candidates[k].size();
+        t.begin_phase(Step_Count::Phase::candidates_decided, found);
         for (unsigned k = high; k-- > round.cut;) {
             process_candidates(t, candidates[k], column, run);
         }
@@ -674,6 +694,7 @@ void Kernel_Tableau<T>::elementary_modes(bool use_condition_seven, bool after_co
         ++run.counters.step;
     }
 
+    this->stage_finished();
     print_summary(this->console(), run.counters);
     compact_rows(*this, run.free_rows);
     this->console() << "Found " << this->rows << " elementary modes" << std::endl;

@@ -193,8 +193,11 @@ template <typename Combination, typename Table, typename Value>
 void combine_pairs(Table& t, Kestrane_Iteration& it, const Column_Rows& rows, bool pivot,
                    Value value, const Column_Step<Table>& step) {
     using T = std::remove_cvref_t<decltype(value(0u))>;
+    const std::uint64_t m = static_cast<std::uint64_t>(rows.mid - rows.begin);
+    t.begin_phase(Step_Count::Phase::pairs_tested, pivot ? m - 1 : m * (m - 1) / 2);
     for (auto i = rows.begin; i + 1 < rows.mid; ++i) {
         t.stop_if_cancelled();
+        t.count_done(pivot ? m - 1 : static_cast<std::uint64_t>(rows.mid - i - 1));
         const unsigned a = *i;
         // Copies: taking a slot may grow the tableau and move the coefficient store.
         const T va = value(a);
@@ -375,6 +378,7 @@ void Kestrane_Tableau<T, Combination>::convex_basis(Kestrane_Iteration& it, bool
     for (unsigned r = 0; r < this->rows; ++r) {
         if (this->reversible_rows[r]) this->req_zeros += 1;
     }
+    this->stage_finished();
     this->console() << "Found " << this->rows << " convex basis vectors" << std::endl;
     this->take_time(false);
 }

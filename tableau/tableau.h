@@ -150,6 +150,17 @@ class Tableau {
     // Hands the computation's progress callback column step `step` of `steps`, after checking
     // the cancel flag.
     void report_step(unsigned step, unsigned steps, std::size_t rows_in_tableau) const;
+    // Counts for the progress line: a phase of the step with `all` pairs or candidates, `done`
+    // more of them (from any thread), the end of the stage.
+    void begin_phase(Step_Count::Phase phase, std::uint64_t all) const {
+        if (computation != nullptr) computation->begin_phase(phase, all);
+    }
+    void count_done(std::uint64_t done) const {
+        if (computation != nullptr) computation->count_done(done);
+    }
+    void stage_finished() const {
+        if (computation != nullptr) computation->stage_finished();
+    }
 
     // Restarts the timing interval and returns the clock reading.
     std::clock_t start_time();

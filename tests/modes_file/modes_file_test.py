@@ -344,7 +344,8 @@ def test_interrupted_run_leaves_no_mode_file(tmp_path):
         pytest.skip("the run ended within a second")
     except subprocess.TimeoutExpired:
         process.send_signal(signal.SIGTERM)
-    assert process.wait() == -signal.SIGTERM
+    # The run says where its finished sections are and ends with status 128 + SIGTERM.
+    assert process.wait() == 128 + signal.SIGTERM
     assert files_in(tmp_path) == ["report.txt"]
 
 

@@ -16,7 +16,8 @@ import unittest
 BINARY = ""
 CASE = ""
 STEP = re.compile(r"\r(convex basis|non-negative conservation relations|elementary modes): "
-                  r"column step (\d+) of (\d+), \d+ rows, \d+:\d\d:\d\d")
+                  r"column step (\d+) of (\d+)(?:, \d+ of \d+ (?:pairs tested|candidates decided))?"
+                  r", \d+ rows, \d+:\d\d:\d\d")
 
 
 def masked(text):
@@ -108,7 +109,9 @@ class ProgressLine(unittest.TestCase):
         steps = [(m.group(1), int(m.group(2)), int(m.group(3))) for m in STEP.finditer(text)]
         self.assertTrue(steps, text)
         for stage in {s for s, _, _ in steps}:
+            # The line's own thread may draw a step again while it runs.
             numbers = [step for s, step, _ in steps if s == stage]
+            numbers = [n for i, n in enumerate(numbers) if i == 0 or numbers[i - 1] != n]
             total = [n for s, _, n in steps if s == stage][0]
             self.assertEqual(numbers, list(range(1, total + 1)), stage)
         # The line ends erased: blanks, and the cursor back at the start of the line.

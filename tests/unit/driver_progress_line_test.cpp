@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <thread>
 
 #include "driver/progress_line.h"
 
@@ -109,10 +111,65 @@ TEST(ProgressLine, FollowsTheComputationsColumnSteps) {
     Fake_Clock clock;
     Progress_Line line(screen.file(), screen.console(), true, clock.reader());
     Computation computation(1, &line.console());
-    line.follow(computation);
+    line.follow(computation, 0ms);
     computation.progress({"non-negative conservation relations", 2, 5, 30});
     EXPECT_EQ(screen.text(),
               "\rnon-negative conservation relations: column step 2 of 5, 30 rows, 0:00:00");
+}
+
+// Within a step the line is drawn again with the counts of the phase under way and the time
+// now, and no longer once the stage has finished or the computation was cancelled.
+TEST(ProgressLine, RedrawsTheCountsOfTheStepWhileTheStageRuns) {
+    Screen screen;
+    Fake_Clock clock;
+    Progress_Line line(screen.file(), screen.console(), true, clock.reader());
+    Computation computation(1, &line.console());
+    line.follow(computation, 0ms);
+    computation.progress({"elementary modes", 3, 9, 120});
+    computation.begin_phase(Step_Count::Phase::pairs_tested, 500);
+    computation.count_done(200);
+    clock.now += 7s;
+    line.redraw();
+    computation.begin_phase(Step_Count::Phase::candidates_decided, 40);
+    computation.count_done(40);
+    computation.count_done(4096);  // a chunk counted ahead of its work shows no more than all
+    clock.now += 61s;
+    line.redraw();
+    const std::string drawn =
+        "\relementary modes: column step 3 of 9, 120 rows, 0:00:00"
+        "\relementary modes: column step 3 of 9, 200 of 500 pairs tested, 120 rows, 0:00:07"
+        "\relementary modes: column step 3 of 9, 40 of 40 candidates decided, 120 rows, 0:01:08";
+    EXPECT_EQ(screen.text(), drawn);
+    computation.stage_finished();
+    line.redraw();
+    computation.progress({"elementary modes", 4, 9, 130});
+    computation.cancel();
+    line.redraw();
+    EXPECT_EQ(screen.text(), drawn + "\relementary modes: column step 4 of 9, 130 rows, 0:01:08" +
+                                 std::string(29, ' '));
+}
+
+// Left to its own thread, the line moves on within a step.
+TEST(ProgressLine, ItsThreadDrawsTheStepAgain) {
+    Screen screen;
+    std::atomic<int> readings{0};  // each drawing reads the clock once
+    const auto clock = [&readings] {
+        ++readings;
+        return std::chrono::steady_clock::time_point{};
+    };
+    {
+        Progress_Line line(screen.file(), screen.console(), true, clock);
+        Computation computation(1, &line.console());
+        line.follow(computation, 1ms);
+        computation.progress({"convex basis", 1, 2, 5});
+        computation.begin_phase(Step_Count::Phase::pairs_tested, 10);
+        computation.count_done(3);
+        const int drawn_by_the_step = readings;
+        while (readings < drawn_by_the_step + 2) std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_NE(
+        screen.text().find("\rconvex basis: column step 1 of 2, 3 of 10 pairs tested, 5 rows"),
+        std::string::npos);
 }
 
 struct Progress_Setting {
