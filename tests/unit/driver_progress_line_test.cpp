@@ -194,6 +194,12 @@ TEST_P(Progress_Line_Setting, FollowsTheEnvironmentThenTheTerminal) {
 INSTANTIATE_TEST_SUITE_P(ProgressLine, Progress_Line_Setting,
                          ::testing::Values(Progress_Setting{"0", 0}, Progress_Setting{"1", 1},
                                            Progress_Setting{nullptr, -1}, Progress_Setting{"", -1},
-                                           Progress_Setting{"yes", -1}));
+                                           Progress_Setting{"yes", -1}),
+                         [](const ::testing::TestParamInfo<Progress_Setting>& info) {
+                             const char* value = info.param.value;
+                             if (value == nullptr) return std::string("Unset");
+                             if (*value == '\0') return std::string("Empty");
+                             return std::string("Set_") + value;
+                         });
 
 }  // namespace
