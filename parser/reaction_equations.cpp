@@ -6,21 +6,11 @@
 #include <sstream>
 
 #include "computation/message.h"
+#include "parser/name_index.h"
 
 namespace {
 
 bool at_end(std::istream& stream) { return stream.peek() == std::char_traits<char>::eof(); }
-
-// Where an equation's row and column are found: the first list is searched first, a name only
-// in the second lies behind all names of the first. -1 when neither list holds the name.
-long position_in_lists(const std::string& name, const std::vector<std::string>& first,
-                       const std::vector<std::string>& second) {
-    long position = check_vector_for_word(name, first);
-    if (position >= 0) return position;
-    position = check_vector_for_word(name, second);
-    if (position >= 0) return position + static_cast<long>(first.size());
-    return -1;
-}
 
 enum class token_kind { name, coefficient, plus, equals, full_stop };
 
@@ -35,15 +25,11 @@ token_kind classify(const std::string& token) {
 
 // Enters the coefficients of one gathered equation into the table and marks its reaction.
 // Returns true when it was read without error, false after the error message.
-bool store_equation(const std::vector<std::string>& tokens,
-                    const std::vector<std::string>& irreversible_reactions,
-                    const std::vector<std::string>& reversible_reactions,
-                    const std::vector<std::string>& external_metabolites,
-                    const std::vector<std::string>& internal_metabolites,
-                    coefficient_table& coefficients, std::vector<bool>& reactions_with_equation,
-                    std::string& messages) {
+bool store_equation(const std::vector<std::string>& tokens, const Name_Index& columns,
+                    const Name_Index& rows, coefficient_table& coefficients,
+                    std::vector<bool>& reactions_with_equation, std::string& messages) {
     const std::string& reaction = tokens[0];
-    const long column = position_in_lists(reaction, irreversible_reactions, reversible_reactions);
+    const long column = columns.position(reaction);
     if (column < 0) {
         append_formatted(
             messages, "%s has not been found among declared reactions.\nCheck your input file.\n",
@@ -72,8 +58,7 @@ bool store_equation(const std::vector<std::string>& tokens,
                                      reaction.c_str());
                     return false;
                 }
-                const long row =
-                    position_in_lists(token, internal_metabolites, external_metabolites);
+                const long row = rows.position(token);
                 if (row < 0) {
                     append_formatted(
                         messages,
@@ -146,13 +131,6 @@ double check_number(const std::string& token) {
     return value;
 }
 
-long check_vector_for_word(const std::string& word, const std::vector<std::string>& list) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (list[i] == word) return static_cast<long>(i);
-    }
-    return -1;
-}
-
 int get_reactions_vector(std::istream& stream, std::vector<std::string>& tokens,
                          std::string& messages) {
     std::string equation;
@@ -208,15 +186,18 @@ int read_reaction_equations(std::istream& stream,
     coefficients.clear();
     reactions_with_equation.assign(irreversible_reactions.size() + reversible_reactions.size(),
                                    false);
+    // An equation's reaction is its column: irreversible reactions first. Its metabolites are
+    // rows: internal ones first.
+    const Name_Index columns(irreversible_reactions, reversible_reactions);
+    const Name_Index rows(internal_metabolites, external_metabolites);
     bool deprecated_full_stop = false;
     bool another_follows = true;
     while (another_follows) {
         std::vector<std::string> tokens;
         another_follows = get_reactions_vector(stream, tokens, messages) == 1;
         if (tokens.empty()) return 1;
-        if (!store_equation(tokens, irreversible_reactions, reversible_reactions,
-                            external_metabolites, internal_metabolites, coefficients,
-                            reactions_with_equation, messages)) {
+        if (!store_equation(tokens, columns, rows, coefficients, reactions_with_equation,
+                            messages)) {
             return 1;
         }
         if (tokens.back() == ".") deprecated_full_stop = true;

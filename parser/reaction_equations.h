@@ -29,6 +29,3 @@ int get_reactions_vector(std::istream& stream, std::vector<std::string>& tokens,
 
 // The value of the token if it reads completely as a real number, else 0.0.
 double check_number(const std::string& token);
-
-// Position of the first element of the list equal to the word, or -1.
-long check_vector_for_word(const std::string& word, const std::vector<std::string>& list);

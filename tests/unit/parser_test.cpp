@@ -15,6 +15,7 @@
 
 #include "computation/run_error.h"
 #include "parser/coefficient_table.h"
+#include "parser/name_index.h"
 #include "parser/reaction_equations.h"
 
 namespace {
@@ -286,8 +287,8 @@ struct equation_case {
 std::vector<double> table_of(const std::vector<entry>& entries) {
     std::vector<double> table(table_rows.size() * table_columns.size(), 0.0);
     for (const entry& e : entries) {
-        const long row = check_vector_for_word(e.metabolite, table_rows);
-        const long column = check_vector_for_word(e.reaction, table_columns);
+        const long row = Name_Index(table_rows, {}).position(e.metabolite);
+        const long column = Name_Index(table_columns, {}).position(e.reaction);
         table.at(static_cast<std::size_t>(row) * table_columns.size() +
                  static_cast<std::size_t>(column)) = e.value;
     }
@@ -497,14 +498,20 @@ TEST(CheckNumber, WholeTokenMustReadAsNumber) {
     EXPECT_EQ(check_number("-inf"), -std::numeric_limits<double>::infinity());
 }
 
-TEST(CheckVectorForWord, FirstExactMatch) {
-    const names list = {"A", "B", "a", "B"};
-    EXPECT_EQ(check_vector_for_word("A", list), 0);
-    EXPECT_EQ(check_vector_for_word("B", list), 1);
-    EXPECT_EQ(check_vector_for_word("a", list), 2);
-    EXPECT_EQ(check_vector_for_word("C", list), -1);
-    EXPECT_EQ(check_vector_for_word("B ", list), -1);
-    EXPECT_EQ(check_vector_for_word("A", names()), -1);
+// Names match exactly; the first list comes first, the second lies behind it, and a name
+// declared twice stands where it was declared first.
+TEST(NameIndex, FirstDeclarationOfAnExactMatch) {
+    const names first = {"A", "B", "a", "B"};
+    const names second = {"C", "A", "D"};
+    const Name_Index index(first, second);
+    EXPECT_EQ(index.position("A"), 0);
+    EXPECT_EQ(index.position("B"), 1);
+    EXPECT_EQ(index.position("a"), 2);
+    EXPECT_EQ(index.position("C"), 4);
+    EXPECT_EQ(index.position("D"), 6);
+    EXPECT_EQ(index.position("E"), -1);
+    EXPECT_EQ(index.position("B "), -1);
+    EXPECT_EQ(Name_Index(names(), names()).position("A"), -1);
 }
 
 // A message quotes a coefficient as written; the sign of its side is in the value only.
