@@ -95,7 +95,7 @@ py::array compute_section(const Python_Network& network, const std::string& name
 void report(const Python_Network& network, const std::string& path, unsigned threads,
             const py::object& progress, const py::object& cancel) {
     Computation computation(threads);
-    const run_names names{"kestrane", network.source, path};
+    const run_names names{"kestrane", network.source, path, ""};
     run_released(computation, progress, cancel,
                  [&] { write_report(network.file, names, computation); });
 }
