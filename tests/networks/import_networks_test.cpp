@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <map>
 #include <optional>
 #include <regex>
@@ -15,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "computation/run_error.h"
 #include "parser/parser.h"
+#include "tests/networks/read_or_nothing.h"
 #include "tests/support/file_contents.h"
 
 // Converts the published models of ../shared/networks/sources with kestrane-import and checks
@@ -62,16 +61,6 @@ struct Internal_Network {
 void PrintTo(const Internal_Network& n, std::ostream* os) {
     *os << n.reversible.size() << " reversible and " << n.irreversible.size()
         << " irreversible reactions, " << n.internal_metabolites.size() << " internal metabolites";
-}
-
-// The reader's result, or nothing after its message on standard output.
-std::optional<network_file> read_or_nothing(const char* path) {
-    try {
-        return parser(path, std::cout);
-    } catch (const Run_Error& error) {
-        std::cout << error.what();
-        return std::nullopt;
-    }
 }
 
 // Reads the network file; a warning of the reader (a repeated name, a reaction without

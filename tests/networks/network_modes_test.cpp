@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -20,8 +19,8 @@
 #include <utility>
 #include <vector>
 
-#include "computation/run_error.h"
 #include "parser/parser.h"
+#include "tests/networks/read_or_nothing.h"
 #include "tests/support/file_contents.h"
 
 // Runs kestrane on real networks and checks the elementary modes of its report without the
@@ -61,16 +60,6 @@ struct Network {
     std::vector<std::string> internal_metabolites;
     std::vector<std::vector<std::int64_t>> nint;  // internal metabolites x reactions
 };
-
-// The reader's result, or nothing after its message on standard output.
-std::optional<network_file> read_or_nothing(const char* path) {
-    try {
-        return parser(path, std::cout);
-    } catch (const Run_Error& error) {
-        std::cout << error.what();
-        return std::nullopt;
-    }
-}
 
 // Reads the network with the project's file reader; the coefficient of an equation is the
 // number written before the metabolite with its fraction dropped.
