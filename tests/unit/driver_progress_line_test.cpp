@@ -106,13 +106,18 @@ TEST(ProgressLine, LineNotShownLeavesTheConsoleAlone) {
     EXPECT_EQ(screen.text(), "console\n");
 }
 
-// The callback of a computation followed by the line draws its column steps.
-TEST(ProgressLine, FollowsTheComputationsColumnSteps) {
+// A computation followed by a line shown on the screen, drawn again only by hand.
+class Followed_Computation : public ::testing::Test {
+   protected:
+    Followed_Computation() { line.follow(computation, 0ms); }
     Screen screen;
     Fake_Clock clock;
-    Progress_Line line(screen.file(), screen.console(), true, clock.reader());
-    Computation computation(1, &line.console());
-    line.follow(computation, 0ms);
+    Progress_Line line{screen.file(), screen.console(), true, clock.reader()};
+    Computation computation{1, &line.console()};
+};
+
+// The callback of a computation followed by the line draws its column steps.
+TEST_F(Followed_Computation, DrawsItsColumnSteps) {
     computation.progress({"non-negative conservation relations", 2, 5, 30});
     EXPECT_EQ(screen.text(),
               "\rnon-negative conservation relations: column step 2 of 5, 30 rows, 0:00:00");
@@ -120,12 +125,7 @@ TEST(ProgressLine, FollowsTheComputationsColumnSteps) {
 
 // Within a step the line is drawn again with the counts of the phase under way and the time
 // now, and no longer once the stage has finished or the computation was cancelled.
-TEST(ProgressLine, RedrawsTheCountsOfTheStepWhileTheStageRuns) {
-    Screen screen;
-    Fake_Clock clock;
-    Progress_Line line(screen.file(), screen.console(), true, clock.reader());
-    Computation computation(1, &line.console());
-    line.follow(computation, 0ms);
+TEST_F(Followed_Computation, RedrawsTheCountsOfTheStepWhileTheStageRuns) {
     computation.progress({"elementary modes", 3, 9, 120});
     computation.begin_phase(Step_Count::Phase::pairs_tested, 500);
     computation.count_done(200);
