@@ -1,7 +1,9 @@
 """Builds the extension module kestrane._kestrane with CMake: `pip install
 --no-build-isolation .` configures build/pip (Release, for the interpreter that runs pip) and
 builds the module's target there, which the next install builds again only where sources
-changed."""
+changed. KESTRANE_BUILD_DIR names another build folder to use instead: an optimised build
+already configured for an interpreter of the same version (the one a virtual environment was made
+from), whose compiled engine is then used as it is."""
 
 import glob
 import os
@@ -17,10 +19,12 @@ SOURCE = os.path.dirname(os.path.abspath(__file__))
 
 class CMakeBuild(build_ext):
     def build_extension(self, ext):
-        build = os.path.join(SOURCE, "build", "pip")
-        subprocess.run(["cmake", "-S", SOURCE, "-B", build, "-DCMAKE_BUILD_TYPE=Release",
-                        "-DKESTRANE_PYTHON=ON", "-DPython3_EXECUTABLE=" + sys.executable],
-                       check=True)
+        build = os.environ.get("KESTRANE_BUILD_DIR")
+        if not build:
+            build = os.path.join(SOURCE, "build", "pip")
+            subprocess.run(["cmake", "-S", SOURCE, "-B", build, "-DCMAKE_BUILD_TYPE=Release",
+                            "-DKESTRANE_PYTHON=ON", "-DPython3_EXECUTABLE=" + sys.executable],
+                           check=True)
         jobs = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL", str(os.cpu_count() or 1))
         done = subprocess.run(["cmake", "--build", build, "--target", "_kestrane", "-j", jobs])
         built = glob.glob(os.path.join(build, "python", "kestrane", "_kestrane*.so"))

@@ -31,12 +31,14 @@ fi
 ctest --test-dir build/release -L 'e2e|networks|python' --output-on-failure -j "$jobs"
 
 # The package installs with pip from the source tree, without fetching anything, into a virtual
-# environment that sees Debian's packages; CMake builds its module in build/pip.
+# environment that sees Debian's packages (its interpreter is Debian's, for which the optimised
+# build is configured); the module comes from the optimised build, whose engine is compiled.
 venv=$(mktemp -d)
 trap 'rm -rf "$venv"' EXIT
 /usr/bin/python3 -m venv --system-site-packages "$venv"
-CMAKE_BUILD_PARALLEL_LEVEL=$jobs "$venv/bin/python" -m pip install --quiet --no-build-isolation \
-    --no-index . >"$venv/pip.log" 2>&1 || { tail -n 40 "$venv/pip.log"; exit 1; }
+KESTRANE_BUILD_DIR=$PWD/build/release CMAKE_BUILD_PARALLEL_LEVEL=$jobs \
+    "$venv/bin/python" -m pip install --quiet --no-build-isolation --no-index . \
+    >"$venv/pip.log" 2>&1 || { tail -n 40 "$venv/pip.log"; exit 1; }
 branched=$PWD/examples/branched.dat
 (cd "$venv" && bin/python -c "import kestrane; kestrane.Network.read('$branched')")
 
