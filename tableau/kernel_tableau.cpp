@@ -16,6 +16,7 @@
 #include "matrix/wide_integers.h"
 #include "tableau/candidates.h"
 #include "tableau/condition_seven_rows.h"
+#include "tableau/first_generated.h"
 #include "tableau/kept_in_parts.h"
 #include "tableau/packed_pattern_less.h"
 #include "tableau/parallel_sort.h"
@@ -214,12 +215,15 @@ void drop_duplicate_candidates(const Kernel_Tableau<T>& t, Candidate_List& list,
                                Mode_Counters& counters, Worker_Pool& pool) {
     const Bit_Pattern& bits = t.bit_patterns;
     const std::size_t count = list.size();
+    // Of each union pattern the candidate generated first is kept; the sort below then orders
+    // candidates whose patterns all differ.
+    std::size_t kept = keep_first_generated(list, bits);
+    list.shrink_to(kept, pool);
     // Free memory kept by the allocator would count beside the keyed candidates.
-    if (count > trimmed_list) malloc_trim(0);
-    std::size_t kept = 0;
+    if (kept > trimmed_list) malloc_trim(0);
     const Candidate_Packing packing(bits, t.reactions, t.row_status.size());
     // 8 bytes for each pair of the budget.
-    const bool keys_fit = count * sizeof(Packed_Candidate) <= candidate_budget() * 8;
+    const bool keys_fit = kept * sizeof(Packed_Candidate) <= candidate_budget() * 8;
     if (packing.fits() && !keys_fit) {
         kept = keep_first_of_each_pattern_unkeyed(list, bits, packing, pool);
     } else if (packing.fits()) {

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+
+#include "tableau/bit_pattern.h"
+#include "tableau/candidate_list.h"
+
+// Of the candidates of `list` whose two rows have one union pattern, keeps the one that comes
+// first in the list and drops the others; the kept candidates stay in their order, at the front
+// of the list, which is truncated to them. Returns how many it kept.
+//
+// The list holds its pairs in the order they were generated, which the threads keep (the
+// generation's lists end exactly as with one thread), so the candidate kept for each pattern is
+// the first generated: a rule that depends neither on the number of threads nor on any sort.
+// A hash table of the kept candidates' positions, keyed by their union patterns, finds the
+// duplicates in one pass over the list; it takes a few bytes per kept candidate, not per pair.
+std::size_t keep_first_generated(Candidate_List& list, const Bit_Pattern& bits);
