@@ -205,11 +205,12 @@ std::size_t keep_first_of_each_pattern_unkeyed(Candidate_List& list, const Bit_P
     return kept;
 }
 
-// Sorts the candidates by union pattern and keeps one candidate of each pattern: pairs with the
-// same union support would give the same row. The list is keyed and sorted in its own memory,
-// and what the duplicates took goes back at once: of the largest lists most pairs are
-// duplicates. Where the rows' numbers fit beside the pattern, a keyed candidate takes 12 bytes
-// instead of 16; the order is the same.
+// Keeps one candidate of each union pattern, the one generated first (pairs with the same union
+// support would give the same row), and sorts the kept ones by union pattern. Of the largest
+// lists most pairs are duplicates: they go in one pass over the list before anything is keyed,
+// and what they took goes back at once. The distinct candidates are keyed and sorted in the
+// list's own memory; where the rows' numbers fit beside the pattern, a keyed candidate takes 12
+// bytes instead of 16. Their patterns all differ, so any sort gives the same order.
 template <typename T>
 void drop_duplicate_candidates(const Kernel_Tableau<T>& t, Candidate_List& list,
                                Mode_Counters& counters, Worker_Pool& pool) {
@@ -520,9 +521,9 @@ void decide_in_batches(Kernel_Tableau<T>& t, Candidate_List& list, unsigned colu
 //
 // The order within the list matters: rows made from earlier candidates block later ones, and
 // condition seven deletes with each new row, so another order makes other rows in between and
-// other counts. Of the candidates with one union pattern the one that the sort leaves first is
-// combined; two of them can combine into different rows where more columns cancel, which is
-// why the sort keeps the order of equal candidates that the standard library's sort gives.
+// other counts. Of the candidates with one union pattern the one generated first is combined
+// (keep_first_generated); two of them can combine into different rows where more columns
+// cancel, so the rule is fixed, the same for every number of threads.
 template <typename T>
 void process_candidates(Kernel_Tableau<T>& t, Candidate_List& list, unsigned column,
                         Mode_Run& run) {
