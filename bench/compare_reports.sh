@@ -3,7 +3,8 @@
 # revision (default HEAD) and of the working tree, runs both on every network in examples/ and
 # ../shared/networks/ (ecc2comp_glc.dat only with --stress), and compares the whole reports,
 # the console output (processor-time values masked) and the exit statuses. Prints one line per
-# network with both wall times and peak memories; exits 1 when any network differs.
+# network with what differs ("same", or which of report, stdout and status) and both wall times
+# and peak memories; exits 1 when any network differs.
 #
 #   bash bench/compare_reports.sh [--stress] [--timeout SECONDS] [REVISION]
 set -euo pipefail
@@ -55,13 +56,15 @@ for network in "${networks[@]}"; do
     name=$(basename "$network" .dat)
     run "$before" "$network" "$work/$name/before"
     run "$after" "$network" "$work/$name/after"
-    result=same
+    # What differs: the report, the console output (stdout), the exit status.
+    result=""
     for file in report.txt stdout status; do
         if ! cmp -s "$work/$name/before/$file" "$work/$name/after/$file"; then
-            result=DIFFERS
+            result+="${result:+,}${file%.txt}"
             differ=1
         fi
     done
+    result=${result:-same}
     describe() {
         read -r wall peak < <(tail -n 1 "$1/time") || true
         printf '%s / %s' "${wall:-?}" "$(awk -v k="${peak:-0}" 'BEGIN { printf "%.0f", k / 1024 }')"
