@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks the formatting of every source, then builds and runs every test: the sanitizer build (unit, property, fuzz-corpus and end-to-end
-# tests), then the optimised build with the end-to-end cases again, the whole networks of
+# tests), then the optimised build with the unit tests and end-to-end cases again, the whole networks of
 # ../shared/networks (skipped when that folder is absent) and the Python package's tests, then an
 # install of the package with pip into a virtual environment, then the optimised program without
 # GMP on the networks whose values need up to 130 bits, then the clang build with bounded
@@ -28,7 +28,9 @@ if [ -z "$(find build/release/python -name '_kestrane*.so')" ]; then
     echo "The Python package's module was not built (see CMake's message about it)."
     exit 1
 fi
-ctest --test-dir build/release -L 'e2e|networks|python' --output-on-failure -j "$jobs"
+# The unit tests again too (seconds): the death test of threads that cannot start needs more
+# address space than a limit leaves under AddressSanitizer, so it runs only here.
+ctest --test-dir build/release -L 'unit|e2e|networks|python' --output-on-failure -j "$jobs"
 
 # The package installs with pip from the source tree, without fetching anything, into a virtual
 # environment that sees Debian's packages (its interpreter is Debian's, for which the optimised
