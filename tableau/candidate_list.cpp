@@ -111,6 +111,17 @@ void Candidate_List::advise_in_threads(std::size_t from, std::size_t to, int adv
     });
 }
 
+void Candidate_List::let_go(std::size_t first, std::size_t last) {
+    static const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t block = reinterpret_cast<std::uintptr_t>(block_);
+    const std::uintptr_t first_page = (block + first * code_.bytes() + 8 + page - 1) & ~(page - 1);
+    const std::uintptr_t end_page = (block + last * code_.bytes()) & ~(page - 1);
+    // Advice only: where it fails, the pages stay taken.
+    if (end_page > first_page) {
+        madvise(reinterpret_cast<void*>(first_page), end_page - first_page, MADV_DONTNEED);
+    }
+}
+
 void Candidate_List::shrink_to(std::size_t count, Worker_Pool& pool) {
     // The whole pages of the block beyond the pairs kept and the 8 bytes to spare: giving them
     // back changes nothing that the block goes on holding, and no bytes of the allocator's.

@@ -80,6 +80,11 @@ class Candidate_List {
     // at once, each its share, before the block is reallocated.
     void shrink_to(std::size_t count, Worker_Pool& pool);
 
+    // Gives the whole pages that lie between the pairs [first, last) back to the system, beyond
+    // the 8 bytes that setting pair first - 1 may write: the caller reads none of those pairs
+    // again, and a pair it sets there later takes its page anew.
+    void let_go(std::size_t first, std::size_t last);
+
     // Calls f(first, last) with the list's pairs as an array [first, last) of
     // Stored_Pair<code().bytes()>, to be reordered in place.
     template <typename F>

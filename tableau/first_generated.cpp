@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -86,24 +87,33 @@ class Kept_Patterns {
     std::size_t kept_ = 0;
 };
 
+// The pass lets the pages of the pairs it has read go whenever it has read this many bytes
+// more.
+constexpr std::size_t let_go_bytes = std::size_t(32) << 20;
+
 // Pairs looked at together: their hashes are computed and their first slots fetched before any
 // of them is looked up.
 constexpr std::size_t group = 16;
 
-}  // namespace
-
-std::size_t keep_first_generated(Candidate_List& list, const Bit_Pattern& bits) {
-    // The table keeps positions in 32 bits: a longer list is left as it is, for the sort to
-    // find its duplicates.
-    if (list.size() > UINT32_MAX) return list.size();
+// Walks the pairs [begin, end) of the list in order and keeps each whose union pattern `table`
+// does not hold yet, setting it at position kept onward (kept <= begin) and filing it there;
+// returns the position after the last one kept.
+std::size_t keep_new_patterns(Candidate_List& list, const Bit_Pattern& bits, std::size_t begin,
+                              std::size_t end, std::size_t kept, Kept_Patterns& table) {
     const unsigned words = bits.words_per_row;
-    Kept_Patterns kept_patterns(list, bits);
     std::vector<unsigned> patterns(group * words);
     std::array<std::uint64_t, group> hashes;
     std::array<combination, group> pairs;
-    std::size_t kept = 0;
-    for (std::size_t first = 0; first < list.size(); first += group) {
-        const std::size_t n = std::min(group, list.size() - first);
+    std::size_t let_go_to = begin;  // the pairs before it, beyond the kept ones, are let go
+    for (std::size_t first = begin; first < end; first += group) {
+        // Of the largest lists most pairs are duplicates: the pages they leave between the kept
+        // pairs and those not read yet go back as the pass goes on, so that the list and the
+        // tables never take much more than the list did at first.
+        if ((first - let_go_to) * list.code().bytes() >= let_go_bytes) {
+            list.let_go(kept, first);
+            let_go_to = first;
+        }
+        const std::size_t n = std::min(group, end - first);
         for (std::size_t i = 0; i < n; ++i) {
             pairs[i] = list[first + i];
             const unsigned* a = bits.pattern(pairs[i].row1);
@@ -111,15 +121,55 @@ std::size_t keep_first_generated(Candidate_List& list, const Bit_Pattern& bits) 
             unsigned* united = patterns.data() + i * words;
             for (unsigned w = 0; w < words; ++w) united[w] = a[w] | b[w];
             hashes[i] = hash_of(united, words);
-            __builtin_prefetch(kept_patterns.first_slot(hashes[i]));
+            __builtin_prefetch(table.first_slot(hashes[i]));
         }
         for (std::size_t i = 0; i < n; ++i) {
             // Set at once, so that the table finds it there when it grows: position kept is at
             // most first + i, so the pairs not read yet stay as they are; a duplicate's pair
             // there is overwritten by the next one kept.
             list.set(kept, pairs[i]);
-            if (!kept_patterns.seen_else_keep(patterns.data() + i * words, hashes[i], kept)) ++kept;
+            if (!table.seen_else_keep(patterns.data() + i * words, hashes[i], kept)) ++kept;
         }
+    }
+    return kept;
+}
+
+// Lists shorter than this are de-duplicated by one thread alone.
+constexpr std::size_t shared_list = std::size_t(1) << 16;
+
+}  // namespace
+
+std::size_t keep_first_generated(Candidate_List& list, const Bit_Pattern& bits, Worker_Pool& pool) {
+    const std::size_t count = list.size();
+    // The tables keep positions in 32 bits: a longer list is left as it is, for the sort to
+    // find its duplicates.
+    if (count > UINT32_MAX) return count;
+    const unsigned threads = count < shared_list ? 1u : pool.size();
+    // Each thread keeps the first candidate of each pattern in its own contiguous part of the
+    // list, in order, at the part's front; then the kept ones of the later parts, in order, are
+    // kept again where the first part's table (and what joins it) does not hold their patterns
+    // yet. Most duplicates go in the first round, which the threads share.
+    std::vector<std::size_t> bounds(threads + 1);
+    for (unsigned t = 0; t <= threads; ++t) bounds[t] = count * t / threads;
+    std::vector<std::size_t> part_kept(threads);
+    std::vector<std::unique_ptr<Kept_Patterns> > tables(threads);
+    const auto keep_in_part = [&](unsigned t) {
+        tables[t] = std::make_unique<Kept_Patterns>(list, bits);
+        part_kept[t] =
+            keep_new_patterns(list, bits, bounds[t], bounds[t + 1], bounds[t], *tables[t]);
+        // Only the first part's table is asked again.
+        if (t > 0) tables[t].reset();
+    };
+    if (threads == 1) {
+        keep_in_part(0);
+    } else {
+        pool.run([&](unsigned t) {
+            if (t < threads) keep_in_part(t);
+        });
+    }
+    std::size_t kept = part_kept[0];
+    for (unsigned t = 1; t < threads; ++t) {
+        kept = keep_new_patterns(list, bits, bounds[t], part_kept[t], kept, *tables[0]);
     }
     list.truncate(kept);
     return kept;

@@ -218,7 +218,7 @@ void drop_duplicate_candidates(const Kernel_Tableau<T>& t, Candidate_List& list,
     const std::size_t count = list.size();
     // Of each union pattern the candidate generated first is kept; the sort below then orders
     // candidates whose patterns all differ.
-    std::size_t kept = keep_first_generated(list, bits);
+    std::size_t kept = keep_first_generated(list, bits, pool);
     list.shrink_to(kept, pool);
     // Free memory kept by the allocator would count beside the keyed candidates.
     if (kept > trimmed_list) malloc_trim(0);

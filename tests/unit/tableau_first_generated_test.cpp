@@ -15,6 +15,7 @@ struct First_Generated_Case {
     unsigned rows;
     std::size_t pairs;
     unsigned zero_in;  // a column is zero in a row with probability 1 / zero_in
+    unsigned threads;  // lists of 2^16 pairs and more are shared out over them
 };
 
 std::vector<unsigned> union_of(const Bit_Pattern& bits, combination pair) {
@@ -26,7 +27,7 @@ std::vector<unsigned> union_of(const Bit_Pattern& bits, combination pair) {
 class First_Generated : public ::testing::TestWithParam<First_Generated_Case> {};
 
 // The list keeps, in generation order, the first pair of each union pattern, as a set of the
-// patterns seen finds them.
+// patterns seen finds them, whatever the number of threads.
 TEST_P(First_Generated, KeepsTheFirstPairOfEachUnionPatternInOrder) {
     const First_Generated_Case& c = GetParam();
     std::mt19937 random(7);
@@ -46,7 +47,8 @@ TEST_P(First_Generated, KeepsTheFirstPairOfEachUnionPatternInOrder) {
         list.push_back(pair);
         if (seen.insert(union_of(bits, pair)).second) expected.push_back(pair);
     }
-    EXPECT_EQ(keep_first_generated(list, bits), expected.size());
+    Worker_Pool pool(c.threads);
+    EXPECT_EQ(keep_first_generated(list, bits, pool), expected.size());
     ASSERT_EQ(list.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(list[i].row1, expected[i].row1) << i;
@@ -56,11 +58,15 @@ TEST_P(First_Generated, KeepsTheFirstPairOfEachUnionPatternInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, First_Generated,
-    ::testing::Values(First_Generated_Case{"Empty", 40, 10, 0, 2},
-                      First_Generated_Case{"OneWordMostlyDuplicates", 20, 12, 3000, 3},
+    ::testing::Values(First_Generated_Case{"Empty", 40, 10, 0, 2, 1},
+                      First_Generated_Case{"OneWordMostlyDuplicates", 20, 12, 3000, 3, 1},
                       // Some 800 rows give tens of thousands of patterns: the table grows.
-                      First_Generated_Case{"ThreeWordsTableGrows", 70, 800, 60000, 2},
-                      First_Generated_Case{"FullLastWord", 64, 300, 20000, 4}),
+                      First_Generated_Case{"ThreeWordsTableGrows", 70, 800, 60000, 2, 1},
+                      First_Generated_Case{"FullLastWord", 64, 300, 20000, 4, 2},
+                      // Shared out: each thread's part first, then the later parts' kept pairs
+                      // against the first part's table.
+                      First_Generated_Case{"TwoThreads", 70, 800, 200000, 2, 2},
+                      First_Generated_Case{"ThreeThreadsMostlyDuplicates", 40, 60, 300000, 3, 3}),
     [](const ::testing::TestParamInfo<First_Generated_Case>& info) { return info.param.name; });
 
 }  // namespace
