@@ -89,8 +89,7 @@ TEST(ProgressLine, ConsoleLinesEraseTheLineFirst) {
     line.console() << "finished\n";
     line.erase();
     const std::string drawn = "\relementary modes: column step 1 of 2, 7 rows, 0:00:00";
-    // Built piece by piece: GCC 12 warns falsely about "\r" + std::string(...).
-    const std::string blank = std::string(1, '\r').append(drawn.size() - 1, ' ').append("\r");
+    const std::string blank = "\r" + std::string(drawn.size() - 1, ' ') + "\r";
     EXPECT_EQ(screen.text(),
               "before the stage\n" + drawn + blank + "Processing column 4\nfinished\n");
 }

@@ -533,10 +533,9 @@ TEST(Equations, CoefficientsKeepTheirText) {
 // equation give two entries, where a dense table would take 20 GB before the first equation.
 TEST(Parser, TableHoldsOnlyTheEntriesEquationsName) {
     std::string text = "-ENZREV\n-ENZIRREV\n";
-    // Appended piece by piece: GCC 12 warns falsely about "R" + std::to_string(i).
-    for (int i = 0; i < 50000; ++i) text.append("R").append(std::to_string(i)).append("\n");
+    for (int i = 0; i < 50000; ++i) text += "R" + std::to_string(i) + "\n";
     text += "-METINT\n";
-    for (int i = 0; i < 50000; ++i) text.append("M").append(std::to_string(i)).append("\n");
+    for (int i = 0; i < 50000; ++i) text += "M" + std::to_string(i) + "\n";
     text += "-METEXT\nX\n-CAT\nR7 : X = M3\n";
     const reader_result r = read_network(text);
     ASSERT_EQ(r.status, 0);
