@@ -91,34 +91,33 @@ void Candidate_List::shrink_to(std::size_t count) {
     capacity_ = count;
 }
 
-void Candidate_List::advise_in_threads(std::size_t from, std::size_t to, int advice,
-                                       Worker_Pool& pool) {
+Candidate_List::Pages Candidate_List::whole_pages(std::size_t from, std::size_t to) const {
     static const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     const std::uintptr_t block = reinterpret_cast<std::uintptr_t>(block_);
-    const std::uintptr_t first_page = (block + from + page - 1) & ~(page - 1);
-    const std::uintptr_t end_page = (block + to) & ~(page - 1);
-    if (pool.size() <= 1 || end_page <= first_page ||
-        (end_page - first_page) / page < shared_release_pages) {
-        return;
-    }
-    const std::uintptr_t pages = (end_page - first_page) / page;
+    const std::uintptr_t first = (block + from + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (block + to) & ~(page - 1);
+    return Pages{first, end > first ? (end - first) / page : 0, page};
+}
+
+void Candidate_List::advise_in_threads(std::size_t from, std::size_t to, int advice,
+                                       Worker_Pool& pool) {
+    const Pages pages = whole_pages(from, to);
+    if (pool.size() <= 1 || pages.count < shared_release_pages) return;
     const unsigned threads = pool.size();
     pool.run([&](unsigned thread) {
-        const std::uintptr_t first = first_page + page * (pages * thread / threads);
-        const std::uintptr_t last = first_page + page * (pages * (thread + 1) / threads);
+        const std::uintptr_t first = pages.first + pages.size * (pages.count * thread / threads);
+        const std::uintptr_t last =
+            pages.first + pages.size * (pages.count * (thread + 1) / threads);
         // Advice only: where it fails, the pages are given back or taken as before.
         madvise(reinterpret_cast<void*>(first), last - first, advice);
     });
 }
 
 void Candidate_List::let_go(std::size_t first, std::size_t last) {
-    static const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const std::uintptr_t block = reinterpret_cast<std::uintptr_t>(block_);
-    const std::uintptr_t first_page = (block + first * code_.bytes() + 8 + page - 1) & ~(page - 1);
-    const std::uintptr_t end_page = (block + last * code_.bytes()) & ~(page - 1);
+    const Pages pages = whole_pages(first * code_.bytes() + 8, last * code_.bytes());
     // Advice only: where it fails, the pages stay taken.
-    if (end_page > first_page) {
-        madvise(reinterpret_cast<void*>(first_page), end_page - first_page, MADV_DONTNEED);
+    if (pages.count > 0) {
+        madvise(reinterpret_cast<void*>(pages.first), pages.count * pages.size, MADV_DONTNEED);
     }
 }
 

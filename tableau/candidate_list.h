@@ -109,6 +109,14 @@ class Candidate_List {
     void reallocate(std::size_t bytes);
     // Makes room for size() keyed candidates of `bytes` bytes each, keeping the pairs at the front.
     void make_room_for_keys(std::size_t bytes);
+    // The whole pages of the block's bytes [from, to): the address of the first, how many, and
+    // the page size.
+    struct Pages {
+        std::uintptr_t first;
+        std::uintptr_t count;
+        std::uintptr_t size;
+    };
+    Pages whole_pages(std::size_t from, std::size_t to) const;
     // Gives `advice` (madvise) for the whole pages of the block's bytes [from, to), the threads of
     // `pool` each for its share, when there are at least shared_release_pages of them and more
     // than one thread.

@@ -550,12 +550,6 @@ void process_candidates(Kernel_Tableau<T>& t, Candidate_List& list, unsigned col
     list.release();
 }
 
-// Generates the candidates of the rows of `classes`, non-zero in `column`, and makes the new rows
-// zero in it, processing the lists of pairs that share the most zero columns first. The lists of
-// a step hold at most candidate_budget() pairs at once unless one list alone holds more: the pairs
-// are then generated again for the lists left to a later round, after the higher ones are
-// processed. The rows of the classes stay as they are meanwhile, so every list gets the same
-// pairs in the same order as in one round.
 // The pairs of rows that the candidate generation of a column step tests: reversible rows with
 // each other and with every irreversible row, and irreversible rows of opposite signs.
 std::uint64_t pairs_of(const Row_Classes& classes) {
@@ -565,6 +559,12 @@ std::uint64_t pairs_of(const Row_Classes& classes) {
     return (r > 0 ? r * (r - 1) / 2 : 0) + r * (p + n) + p * n;
 }
 
+// Generates the candidates of the rows of `classes`, non-zero in `column`, and makes the new rows
+// zero in it, processing the lists of pairs that share the most zero columns first. The lists of
+// a step hold at most candidate_budget() pairs at once unless one list alone holds more: the pairs
+// are then generated again for the lists left to a later round, after the higher ones are
+// processed. The rows of the classes stay as they are meanwhile, so every list gets the same
+// pairs in the same order as in one round.
 template <typename T>
 void make_rows_of_column(Kernel_Tableau<T>& t, const Row_Classes& classes,
                          Candidate_Lists& candidates, unsigned column, Mode_Run& run) {

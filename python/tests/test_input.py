@@ -105,7 +105,8 @@ def import_cases():
     folder = os.path.join(REPOSITORY, "tests", "import")
     for case in sorted(os.listdir(folder)):
         args = open(os.path.join(folder, case, "args")).read().split()
-        if len(args) < 2 or args[1] != "network.dat" or not all(a.startswith("--") for a in args[2::2]):
+        if len(args) < 2 or args[1] != "network.dat" or \
+                not all(a.startswith("--") for a in args[2::2]):
             continue
         if "--max-inflated" in " ".join(args) or os.path.exists(
                 os.path.join(folder, case, "memory_limit_kb")):

@@ -165,7 +165,12 @@ TEST(ProgressLine, ItsThreadDrawsTheStepAgain) {
         computation.begin_phase(Step_Count::Phase::pairs_tested, 10);
         computation.count_done(3);
         const int drawn_by_the_step = readings;
-        while (readings < drawn_by_the_step + 2) std::this_thread::sleep_for(1ms);
+        // A minute at most, so that a thread that never draws fails the test instead of
+        // hanging it.
+        for (int waited = 0; readings < drawn_by_the_step + 2 && waited < 60000; ++waited) {
+            std::this_thread::sleep_for(1ms);
+        }
+        EXPECT_GE(readings, drawn_by_the_step + 2);
     }
     EXPECT_NE(
         screen.text().find("\rconvex basis: column step 1 of 2, 3 of 10 pairs tested, 5 rows"),
