@@ -11,13 +11,17 @@
 
 namespace {
 
-// The patterns of the rows [first, last), one after another.
+// The patterns of the rows [first, last), one after another, with the filter's mask set in them.
 std::vector<unsigned> gathered_patterns(const Bit_Pattern& bits, const unsigned* first,
-                                        const unsigned* last) {
+                                        const unsigned* last, const Zero_Filter& filter) {
+    const unsigned words = bits.words_per_row;
     std::vector<unsigned> patterns;
-    patterns.reserve(std::size_t(last - first) * bits.words_per_row);
+    patterns.reserve(std::size_t(last - first) * words);
     for (const unsigned* r = first; r != last; ++r) {
-        patterns.insert(patterns.end(), bits.pattern(*r), bits.pattern(*r) + bits.words_per_row);
+        patterns.insert(patterns.end(), bits.pattern(*r), bits.pattern(*r) + words);
+        if (filter.mask == nullptr) continue;
+        unsigned* const added = patterns.data() + patterns.size() - words;
+        for (unsigned w = 0; w < words; ++w) added[w] |= filter.mask[w];
     }
     return patterns;
 }
@@ -30,11 +34,23 @@ struct Inner_Rows {
     std::size_t count;
 };
 
-// Scratch lists of rows_sharing_zeros, one set per thread.
+// Scratch lists of rows_sharing_zeros, one set per thread, and the outer row's masked pattern.
 struct Pair_Scratch {
     std::vector<unsigned> positions;
     std::vector<unsigned> zeros;
+    std::vector<unsigned> outer;
 };
+
+// The pattern of row a as the filter counts its zeros.
+const unsigned* filtered_pattern(const Bit_Pattern& bits, unsigned a, const Zero_Filter& filter,
+                                 std::vector<unsigned>& scratch) {
+    if (filter.mask == nullptr) return bits.pattern(a);
+    scratch.resize(bits.words_per_row);
+    for (unsigned w = 0; w < bits.words_per_row; ++w) {
+        scratch[w] = bits.pattern(a)[w] | filter.mask[w];
+    }
+    return scratch.data();
+}
 
 // Where the accepted pairs of a generation go, by their number of common zero columns k.
 // Appended to the lists the round fills:
@@ -49,18 +65,18 @@ struct Gather_In {
 };
 
 // Gives each pair (a, b), b from the inner rows, to the sink under its number of common zero
-// columns, or refuses it when the two rows share fewer zero columns than a row of the next step
-// must have.
+// columns, or refuses it when the two rows share fewer zero columns than the filter wants.
 template <typename T, typename Sink>
 void accept_pairs(const Mode_Tableau<T>& t, unsigned a, const Inner_Rows& inner,
-                  Pair_Scratch& scratch, Sink& sink, std::int64_t& tests_saved) {
+                  const Zero_Filter& filter, Pair_Scratch& scratch, Sink& sink,
+                  std::int64_t& tests_saved) {
     if (inner.count == 0) return;
     scratch.positions.resize(inner.count);
     scratch.zeros.resize(inner.count);
-    const unsigned wanted = static_cast<unsigned>(std::max(t.req_zeros, 0));
-    const std::size_t found = rows_sharing_zeros(t.bit_patterns.pattern(a), inner.patterns,
-                                                 inner.count, t.bit_patterns.words_per_row, wanted,
-                                                 scratch.positions.data(), scratch.zeros.data());
+    const unsigned* const outer = filtered_pattern(t.bit_patterns, a, filter, scratch.outer);
+    const std::size_t found =
+        rows_sharing_zeros(outer, inner.patterns, inner.count, t.bit_patterns.words_per_row,
+                           filter.wanted, scratch.positions.data(), scratch.zeros.data());
     for (std::size_t i = 0; i < found; ++i) {
         sink.add(scratch.zeros[i], combination{a, inner.rows[scratch.positions[i]]});
     }
@@ -109,26 +125,28 @@ namespace {
 // (whose patterns are `inner`).
 template <typename T, typename Sink>
 void pairs_after(const Mode_Tableau<T>& t, const unsigned* rows, std::size_t first, std::size_t end,
-                 const Inner_Rows& inner, Sink& sink, std::int64_t& tests_saved) {
+                 const Inner_Rows& inner, const Zero_Filter& filter, Sink& sink,
+                 std::int64_t& tests_saved) {
     Pair_Scratch scratch;
     const unsigned words = t.bit_patterns.words_per_row;
     for (std::size_t i = first; i < end; ++i) {
         t.stop_if_cancelled();
         const Inner_Rows after = rows_from(inner, i + 1, words);
         t.count_done(after.count);
-        accept_pairs(t, rows[i], after, scratch, sink, tests_saved);
+        accept_pairs(t, rows[i], after, filter, scratch, sink, tests_saved);
     }
 }
 
 // Pairs of the outer rows [first, last) with every inner row.
 template <typename T, typename Sink>
 void pairs_with(const Mode_Tableau<T>& t, const unsigned* first, const unsigned* last,
-                const Inner_Rows& inner, Sink& sink, std::int64_t& tests_saved) {
+                const Inner_Rows& inner, const Zero_Filter& filter, Sink& sink,
+                std::int64_t& tests_saved) {
     Pair_Scratch scratch;
     for (const unsigned* i = first; i != last; ++i) {
         t.stop_if_cancelled();
         t.count_done(inner.count);
-        accept_pairs(t, *i, inner, scratch, sink, tests_saved);
+        accept_pairs(t, *i, inner, filter, scratch, sink, tests_saved);
     }
 }
 
@@ -251,12 +269,12 @@ void generate_class(std::size_t outer, std::int64_t total_pairs, Work&& work, Pa
     for (unsigned thread = 0; thread < threads; ++thread) tests_saved += saved[thread];
 }
 
-// Pairs of rows of `first` (outer) with rows of `second` (inner); with `within` the inner rows
-// are those after the outer one in the same list.
+// Pairs of rows of `first` (outer) with rows of `second` (inner) that pass the filter; with
+// `within` the inner rows are those after the outer one in the same list.
 template <typename T>
 void generate_pairs(const Mode_Tableau<T>& t, const std::vector<unsigned>& first,
-                    const std::vector<unsigned>& second, bool within, Generation_Round& round,
-                    std::int64_t& tests_saved, Worker_Pool& pool) {
+                    const std::vector<unsigned>& second, bool within, const Zero_Filter& filter,
+                    Generation_Round& round, std::int64_t& tests_saved, Worker_Pool& pool) {
     const std::size_t outer = within ? (first.empty() ? 0 : first.size() - 1) : first.size();
     const std::int64_t inner = static_cast<std::int64_t>(second.size());
     const auto work = [&](std::size_t i) {
@@ -269,13 +287,14 @@ void generate_pairs(const Mode_Tableau<T>& t, const std::vector<unsigned>& first
         total = static_cast<std::int64_t>(first.size()) * inner;
     }
     const std::vector<unsigned> patterns =
-        gathered_patterns(t.bit_patterns, second.data(), second.data() + second.size());
+        gathered_patterns(t.bit_patterns, second.data(), second.data() + second.size(), filter);
     const Inner_Rows inner_rows{second.data(), patterns.data(), second.size()};
     const auto pairs = [&](std::size_t begin, std::size_t end, auto& into, std::int64_t& saved) {
         if (within) {
-            pairs_after(t, first.data(), begin, end, inner_rows, into, saved);
+            pairs_after(t, first.data(), begin, end, inner_rows, filter, into, saved);
         } else {
-            pairs_with(t, first.data() + begin, first.data() + end, inner_rows, into, saved);
+            pairs_with(t, first.data() + begin, first.data() + end, inner_rows, filter, into,
+                       saved);
         }
     };
     generate_class(outer, total, work, pairs, round, tests_saved, pool);
@@ -300,6 +319,9 @@ void generate_candidates(const Mode_Tableau<T>& t, const Row_Classes& classes,
     const std::int64_t r = static_cast<std::int64_t>(classes.rev.size());
     const std::int64_t p = static_cast<std::int64_t>(classes.irrev_pos.size());
     const std::int64_t n = static_cast<std::int64_t>(classes.irrev_neg.size());
+    // A pair is refused when its rows share fewer zero columns than a row of the next step must
+    // have.
+    const Zero_Filter filter{static_cast<unsigned>(std::max(t.req_zeros, 0)), nullptr};
     // Later rounds count nothing again.
     std::int64_t not_counted = 0;
     std::int64_t& refused = round.first ? tests_saved : not_counted;
@@ -310,20 +332,29 @@ void generate_candidates(const Mode_Tableau<T>& t, const Row_Classes& classes,
     };
     if (r > 1) {
         begin_class("REV/REV", r * (r - 1));
-        generate_pairs(t, classes.rev, classes.rev, true, round, refused, pool);
+        generate_pairs(t, classes.rev, classes.rev, true, filter, round, refused, pool);
     }
     if (r > 0 && p > 0) {
         begin_class("IRREV_POS/REV", r * p);
-        generate_pairs(t, classes.irrev_pos, classes.rev, false, round, refused, pool);
+        generate_pairs(t, classes.irrev_pos, classes.rev, false, filter, round, refused, pool);
     }
     if (r > 0 && n > 0) {
         begin_class("IRREV_NEG/REV", r * n);
-        generate_pairs(t, classes.irrev_neg, classes.rev, false, round, refused, pool);
+        generate_pairs(t, classes.irrev_neg, classes.rev, false, filter, round, refused, pool);
     }
     if (p > 0 && n > 0) {
         begin_class("IRREV_POS/IRREV_NEG", p * n);
-        generate_pairs(t, classes.irrev_pos, classes.irrev_neg, false, round, refused, pool);
+        generate_pairs(t, classes.irrev_pos, classes.irrev_neg, false, filter, round, refused,
+                       pool);
     }
+}
+
+template <typename T>
+void generate_pairs_with(const Mode_Tableau<T>& t, const std::vector<unsigned>& first,
+                         const std::vector<unsigned>& second, const Zero_Filter& filter,
+                         Generation_Round& round, std::int64_t& tests_saved, Worker_Pool& pool) {
+    if (first.empty() || second.empty()) return;
+    generate_pairs(t, first, second, false, filter, round, tests_saved, pool);
 }
 
 Candidate_Packing::Candidate_Packing(const Bit_Pattern& bits, unsigned reactions,
@@ -396,10 +427,16 @@ unsigned conical_blocker(const Mode_Tableau<T>& t, const Pattern_Tree& tree, uns
 unsigned blocker_in_tree(const Pattern_Tree& tree, unsigned words, unsigned column,
                          unsigned* union_pattern, Recent<const unsigned*>& recent) {
     leave_out_column(union_pattern, column);
-    const unsigned* const* known = recent.find(
-        [&](const unsigned* entry) { return support_inside(entry + 1, union_pattern, words); });
+    return row_inside_except(tree, words, union_pattern, no_row, no_row, recent);
+}
+
+unsigned row_inside_except(const Pattern_Tree& tree, unsigned words, const unsigned* outer,
+                           unsigned skip, unsigned also_skip, Recent<const unsigned*>& recent) {
+    const unsigned* const* known = recent.find([&](const unsigned* entry) {
+        return entry[0] != skip && entry[0] != also_skip && support_inside(entry + 1, outer, words);
+    });
     if (known != nullptr) return (*known)[0];
-    const unsigned* entry = tree.find_entry_inside(union_pattern);
+    const unsigned* entry = tree.find_entry_inside(outer, skip, also_skip);
     if (entry == nullptr) return no_row;
     recent.remember(entry);
     return entry[0];
@@ -468,6 +505,9 @@ void delete_superset_rows_in(Mode_Tableau<T>& t, unsigned n, Pattern_Table& tabl
     template void generate_candidates(const Mode_Tableau<T>&, const Row_Classes&,               \
                                       Generation_Round&, std::int64_t&, std::int64_t&,          \
                                       Worker_Pool&);                                            \
+    template void generate_pairs_with(const Mode_Tableau<T>&, const std::vector<unsigned>&,     \
+                                      const std::vector<unsigned>&, const Zero_Filter&,         \
+                                      Generation_Round&, std::int64_t&, Worker_Pool&);          \
     template bool candidate_summary(Mode_Tableau<T>&, unsigned, unsigned, unsigned,             \
                                     Zero_Pattern&);                                             \
     template bool candidate_span(const Mode_Tableau<T>&, unsigned, unsigned, unsigned,          \

@@ -138,6 +138,22 @@ void generate_candidates(const Mode_Tableau<T>& t, const Row_Classes& classes,
                          Generation_Round& round, std::int64_t& tests_saved, std::int64_t& possible,
                          Worker_Pool& pool);
 
+// Which pairs of rows a generation accepts: those whose patterns, with `mask` set in both (pattern
+// layout; nullptr for none), share at least `wanted` zero columns.
+struct Zero_Filter {
+    unsigned wanted;
+    const unsigned* mask;
+};
+
+// The pairs of every row of `first` with every row of `second`, the rows of `first` outer, that
+// pass the filter, appended to lists[k] for k common zero columns (counted with the mask set) when
+// the round fills list k; the refused pairs are counted in `tests_saved`. Threads as in
+// generate_candidates: the lists end exactly as with one thread.
+template <typename T>
+void generate_pairs_with(const Mode_Tableau<T>& t, const std::vector<unsigned>& first,
+                         const std::vector<unsigned>& second, const Zero_Filter& filter,
+                         Generation_Round& round, std::int64_t& tests_saved, Worker_Pool& pool);
+
 // generate_candidates of a first round that fills every list, with one thread.
 template <typename T>
 void generate_candidates(const Mode_Tableau<T>& t, const Row_Classes& classes,
@@ -204,6 +220,12 @@ unsigned conical_blocker(const Mode_Tableau<T>& t, const Pattern_Tree& tree, uns
 // the tree (row, then pattern), so that nothing of the tableau beyond the tree is read.
 unsigned blocker_in_tree(const Pattern_Tree& tree, unsigned words, unsigned column,
                          unsigned* union_pattern, Recent<const unsigned*>& recent);
+
+// A row of the tree other than `skip` and `also_skip` whose pattern lies inside `outer`, the
+// recent ones tried first, or no_row; a row found is made the latest of the recent ones. Reads
+// the tree only, as blocker_in_tree.
+unsigned row_inside_except(const Pattern_Tree& tree, unsigned words, const unsigned* outer,
+                           unsigned skip, unsigned also_skip, Recent<const unsigned*>& recent);
 
 // Condition seven: deletes every row of the zero parts of the table (zero in the column at the
 // last partition, present then) whose support contains the support of the new row n: its status

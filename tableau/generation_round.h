@@ -68,3 +68,20 @@ struct Generation_Round {
     // only after a sixteenth of the budget more.
     std::size_t check_at = budget;
 };
+
+// The rounds of a column step over the lists [0, high) of `lists`, each list holding the pairs of
+// one number of common zero columns: every round calls generate(round) to fill the lists it
+// takes, then process(list) on each of them, the highest first, which empties it. The rounds go
+// on until one has filled the lowest list; with a budget no smaller than the step's pairs there
+// is one round.
+template <typename Generate, typename Process>
+void in_generation_rounds(Candidate_Lists& lists, unsigned high, std::size_t budget,
+                          Generate&& generate, Process&& process) {
+    for (bool first = true;; first = false) {
+        Generation_Round round(lists, 0, high, budget, first);
+        generate(round);
+        for (unsigned k = high; k-- > round.cut;) process(lists[k]);
+        if (round.cut == round.low) return;
+        high = round.cut;
+    }
+}

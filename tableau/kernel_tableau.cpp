@@ -571,22 +571,17 @@ void make_rows_of_column(Kernel_Tableau<T>& t, const Row_Classes& classes,
     // The pairs are of rows the step began with.
     const Pair_Code code = Pair_Code::for_slots(t.row_status.size());
     for (Candidate_List& list : candidates) list.use(code);
-    unsigned high = t.reactions;
-    for (bool first = true;; first = false) {
-        Generation_Round round(candidates, 0, high, candidate_budget(), first);
+    const auto generate = [&](Generation_Round& round) {
         t.begin_phase(Step_Count::Phase::pairs_tested, pairs_of(classes));
         generate_candidates(t, classes, round, run.counters.tests_saved, run.counters.possible,
                             run.pool);
-        if (first) t.take_time(true);
+        if (round.first) t.take_time(true);
         std::uint64_t found = 0;
-        for (unsigned k = round.cut; k < high; ++k) found += candidates[k].size();
+        for (unsigned k = round.cut; k < round.high; ++k) found += candidates[k].size();
         t.begin_phase(Step_Count::Phase::candidates_decided, found);
-        for (unsigned k = high; k-- > round.cut;) {
-            process_candidates(t, candidates[k], column, run);
-        }
-        if (round.cut == round.low) return;
-        high = round.cut;
-    }
+    };
+    in_generation_rounds(candidates, t.reactions, candidate_budget(), generate,
+                         [&](Candidate_List& list) { process_candidates(t, list, column, run); });
 }
 
 // Moves the highest live rows into the lowest free slots until the rows occupy slots 0 to

@@ -9,7 +9,8 @@
 #include <type_traits>
 
 #include "matrix/wide_integers.h"
-#include "tableau/pattern_tree.h"
+#include "tableau/adjacent_pairs.h"
+#include "tableau/worker_pool.h"
 
 namespace {
 
@@ -28,6 +29,19 @@ std::vector<unsigned> irreversibility_mask(const std::vector<bool>& irreversible
     return mask;
 }
 
+// The irreversible reaction columns and the others, in pattern layout.
+struct Adjacency_Masks {
+    std::vector<unsigned> irreversible;
+    std::vector<unsigned> reversible;  // the padding bits included
+};
+
+// What the column steps of one convex-basis run share: the threads and the candidate lists of
+// the adjacency tests, one per number of common zero columns.
+struct Convex_Run {
+    Worker_Pool pool;
+    Candidate_Lists lists;
+};
+
 template <typename Table>
 void print_column_progress(const Table& t, const Kestrane_Iteration& it, unsigned col,
                            unsigned step, unsigned constraint_columns) {
@@ -40,56 +54,6 @@ void print_column_progress(const Table& t, const Kestrane_Iteration& it, unsigne
     console << it.deleted << " rows deleted by condition seven, " << it.ignored
             << " combinations ignored by concial dependence, " << std::endl;
 }
-
-// The question of the adjacency test in one column step: does an irreversible row of the step
-// other than a and b have all its non-zero irreversible columns among those of a or b (their
-// union `joint`)? Then a and b are not adjacent and their combination is not an extreme
-// direction. Reversible rows are left out: they are zero in every irreversible column, so each
-// of them would lie inside every union and refuse every pair.
-//
-// A step with many pairs files its irreversible rows, by their irreversible columns, in a
-// pattern tree and asks it; a step with few pairs scans the rows for each, since filing them
-// would cost more than the scans (a chain of thousands of reactions has one pair a step).
-template <typename Table>
-class Covering_Rows {
-   public:
-    // Pairs of a step from which on the rows are filed in a tree.
-    static constexpr std::size_t tree_pairs = 64;
-
-    Covering_Rows(const Table& t, const std::vector<unsigned>& rows,
-                  const std::vector<unsigned>& irreversible, std::size_t pairs)
-        : t_(t), rows_(rows), irreversible_(irreversible) {
-        if (pairs < tree_pairs) return;
-        const unsigned words = t.bit_patterns.words_per_row;
-        tree_.emplace(words, t.reactions);
-        std::vector<unsigned> columns(words);
-        for (unsigned k : rows) {
-            if (t.reversible_rows[k]) continue;
-            const unsigned* pattern = t.bit_patterns.pattern(k);
-            for (unsigned w = 0; w < words; ++w) columns[w] = pattern[w] & irreversible[w];
-            tree_->insert(k, columns.data());
-        }
-    }
-
-    bool covered(unsigned a, unsigned b, const unsigned* joint) const {
-        if (tree_) return tree_->find_inside_except(joint, a, b) != no_row;
-        const unsigned words = t_.bit_patterns.words_per_row;
-        for (unsigned k : rows_) {
-            if (k == a || k == b || t_.reversible_rows[k]) continue;
-            const unsigned* pattern = t_.bit_patterns.pattern(k);
-            unsigned w = 0;
-            while (w < words && (irreversible_[w] & ~joint[w] & pattern[w]) == 0) ++w;
-            if (w == words) return true;
-        }
-        return false;
-    }
-
-   private:
-    const Table& t_;
-    const std::vector<unsigned>& rows_;
-    const std::vector<unsigned>& irreversible_;
-    std::optional<Pattern_Tree> tree_;
-};
 
 // Takes the smallest free slot for a new row, or grows the store by a chunk when none is free;
 // keeps t.rows at the highest slot in use.
@@ -157,88 +121,96 @@ Pivot_Choice choose_pivot(Table& t, const Column_Rows& rows, Value value) {
     return {false, pos * neg};
 }
 
-// The adjacency test of two irreversible rows a and b of opposite signs in the column.
-// req_zeros starts at the number of irreversible columns, the dimension of the pointed part of the
-// cone before any constraint; a column whose rows of both signs are paired cuts that part with a
-// hyperplane and lowers its dimension by one, and raises step without raising req_zeros, while
-// every other column raises both (choose_pivot). So req_zeros - step is the dimension d of the
-// pointed part of the cone cut so far. Two extreme directions of a pointed cone of dimension d are
-// adjacent only when they are zero together in at least d - 2 of its inequalities, here the
-// irreversible columns: that is the bound below. A pair with fewer common zeros is refused without
-// the exact test, which then looks for a third row inside their union.
+// The adjacency bound of a column step without a pivot. req_zeros starts at the number of
+// irreversible columns, the dimension of the pointed part of the cone before any constraint; a
+// column whose rows of both signs are paired cuts that part with a hyperplane and lowers its
+// dimension by one, and raises step without raising req_zeros, while every other column raises
+// both (choose_pivot). So req_zeros - step is the dimension d of the pointed part of the cone cut
+// so far. Two extreme directions of a pointed cone of dimension d are adjacent only when they are
+// zero together in at least d - 2 of its inequalities, here the irreversible columns: a pair with
+// fewer common zeros is refused without the exact test, which then looks for a third row inside
+// their union.
 template <typename Table>
-bool adjacent(Table& t, const Covering_Rows<Table>& covering, unsigned a, unsigned b, unsigned step,
-              const std::vector<unsigned>& reversible) {
-    const unsigned z = t.bit_patterns.count_common_zeros(a, b, reversible.data());
-    if (std::int64_t(z) + step < std::int64_t(t.req_zeros) - 2) return false;
-    t.bit_patterns.unite(a, b, t.scratch_pattern.get());
-    return !covering.covered(a, b, t.scratch_pattern.get());
+unsigned zeros_for_adjacency(const Table& t, unsigned step) {
+    return static_cast<unsigned>(std::max<std::int64_t>(std::int64_t(t.req_zeros) - 2 - step, 0));
 }
 
 // Where a column step stands, for its pairs.
-template <typename Table>
 struct Column_Step {
-    unsigned step;                            // columns done before this one
-    unsigned last_slot;                       // highest slot in use when the step began
-    unsigned start_rows;                      // rows of the tableau before the first step
-    const std::vector<unsigned>* reversible;  // pattern mask of the reversible columns
-    const Covering_Rows<Table>* covering;     // for the adjacency test without a pivot
+    unsigned step;        // columns done before this one
+    unsigned last_slot;   // highest slot in use when the step began
+    unsigned start_rows;  // rows of the tableau before the first step
 };
 
-// Combines the pairs of rows with non-zero entries in the column into new rows that are zero
-// there: the pivot with every other row, or else every adjacent pair of irreversible rows of
-// opposite signs. The new rows go to the next step. On Range_Error the pair and the step are
-// saved in `it` and the exception passed on.
+// The pairs a column step combines, as positions in its column rows, in the order it combines
+// them: with a pivot, the pivot (first) with every other row; else the adjacent pairs of
+// irreversible rows of opposite signs, found by the elementary-mode iteration's machinery.
+template <typename Table, typename Value>
+std::vector<Position_Pair> pairs_to_combine(Table& t, Kestrane_Iteration& it,
+                                            const Column_Rows& rows, const Pivot_Choice& choice,
+                                            Value value, const Adjacency_Masks& masks,
+                                            unsigned step, Convex_Run& run) {
+    const unsigned m = static_cast<unsigned>(rows.mid - rows.begin);
+    std::vector<Position_Pair> pairs;
+    if (choice.pivot) {
+        t.begin_phase(Step_Count::Phase::pairs_tested, m - 1);
+        for (unsigned j = 1; j < m; ++j) pairs.emplace_back(0, j);
+        t.count_done(m - 1);
+        return pairs;
+    }
+    const std::vector<unsigned> column_rows(rows.begin, rows.mid);
+    std::vector<char> positive(m);
+    for (unsigned p = 0; p < m; ++p) positive[p] = value(column_rows[p]) > 0;
+    const Adjacency_Step adjacency{.rows = it.current_rows.get(),
+                                   .column_rows = &column_rows,
+                                   .positive = &positive,
+                                   .irreversible = &masks.irreversible,
+                                   .reversible = &masks.reversible,
+                                   .wanted = zeros_for_adjacency(t, step),
+                                   .opposite_pairs = choice.opposite_pairs};
+    pairs = adjacent_pairs(t, adjacency, run.lists, run.pool);
+    it.ignored += static_cast<unsigned>(choice.opposite_pairs - pairs.size());
+    return pairs;
+}
+
+// Combines the pairs of rows with non-zero entries in the column (positions in `rows`, in
+// order) into new rows that are zero there. The new rows go to the next step. On Range_Error the
+// pair and the step are saved in `it` and the exception passed on.
 template <typename Combination, typename Table, typename Value>
-void combine_pairs(Table& t, Kestrane_Iteration& it, const Column_Rows& rows, bool pivot,
-                   Value value, const Column_Step<Table>& step) {
+void combine_pairs(Table& t, Kestrane_Iteration& it, const Column_Rows& rows,
+                   const std::vector<Position_Pair>& pairs, Value value, const Column_Step& step) {
     using T = std::remove_cvref_t<decltype(value(0u))>;
-    const std::uint64_t m = static_cast<std::uint64_t>(rows.mid - rows.begin);
-    t.begin_phase(Step_Count::Phase::pairs_tested, pivot ? m - 1 : m * (m - 1) / 2);
-    for (auto i = rows.begin; i + 1 < rows.mid; ++i) {
-        t.stop_if_cancelled();
-        t.count_done(pivot ? m - 1 : static_cast<std::uint64_t>(rows.mid - i - 1));
-        const unsigned a = *i;
+    std::size_t combined = 0;
+    for (const auto& [i, j] : pairs) {
+        if (++combined % 4096 == 0) t.stop_if_cancelled();
+        const unsigned a = rows.begin[i];
+        const unsigned b = rows.begin[j];
         // Copies: taking a slot may grow the tableau and move the coefficient store.
         const T va = value(a);
+        const T vb = value(b);
         const bool a_reversible = t.reversible_rows[a];
-        for (auto j = i + 1; j != rows.mid; ++j) {
-            const unsigned b = *j;
-            const T vb = value(b);
-            const bool b_reversible = t.reversible_rows[b];
-            // Without a pivot every row here is irreversible: only pairs of opposite signs
-            // cancel the column, and only adjacent ones give extreme directions.
-            if (!a_reversible) {
-                if ((va > 0) == (vb > 0)) continue;
-                if (!adjacent(t, *step.covering, a, b, step.step, *step.reversible)) {
-                    ++it.ignored;
-                    continue;
-                }
-            }
-            const unsigned n = take_slot(t, it, step.last_slot);
-            try {
-                Combination::combine_rows(std::size_t(a) * t.stride, std::size_t(b) * t.stride, t,
-                                          va, vb, a_reversible, b_reversible,
-                                          std::size_t(n) * t.stride, t.zero_pattern[n]);
-            } catch (const Range_Error&) {
-                it.resume_first = &*i;
-                it.resume_second = &*j;
-                it.new_slot = n;
-                it.step = step.step;
-                it.last_slot = step.last_slot;
-                it.start_rows = step.start_rows;
-                t.rows += 1;
-                throw;
-            }
-            t.set_pattern(n);
-            t.reversible_rows[n] = a_reversible && b_reversible;
-            ++it.accepted;
-            it.next_rows->push_back(n);
-            Combination::normalize_row(std::size_t(n) * t.stride, t);
-            t.row_status[n] = static_cast<int>(step.step);
+        const bool b_reversible = t.reversible_rows[b];
+        const unsigned n = take_slot(t, it, step.last_slot);
+        try {
+            Combination::combine_rows(std::size_t(a) * t.stride, std::size_t(b) * t.stride, t, va,
+                                      vb, a_reversible, b_reversible, std::size_t(n) * t.stride,
+                                      t.zero_pattern[n]);
+        } catch (const Range_Error&) {
+            it.resume_first = &rows.begin[i];
+            it.resume_second = &rows.begin[j];
+            it.new_slot = n;
+            it.step = step.step;
+            it.last_slot = step.last_slot;
+            it.start_rows = step.start_rows;
+            t.rows += 1;
+            throw;
         }
-        // The pivot has been combined with every other row; those rows are not paired.
-        if (pivot) break;
+        t.set_pattern(n);
+        t.reversible_rows[n] = a_reversible && b_reversible;
+        ++it.accepted;
+        it.next_rows->push_back(n);
+        Combination::normalize_row(std::size_t(n) * t.stride, t);
+        t.row_status[n] = static_cast<int>(step.step);
     }
 }
 
@@ -320,10 +292,10 @@ void Kestrane_Tableau<T, Combination>::convex_basis(Kestrane_Iteration& it, bool
             "convex_basis: continuing an iteration interrupted by overflow is not supported");
     }
     const unsigned words = this->bit_patterns.words_per_row;
-    const std::vector<unsigned> irreversible =
-        irreversibility_mask(this->irreversible_columns, words);
-    std::vector<unsigned> reversible(words);
-    for (unsigned w = 0; w < words; ++w) reversible[w] = ~irreversible[w];
+    Adjacency_Masks masks{irreversibility_mask(this->irreversible_columns, words),
+                          std::vector<unsigned>(words)};
+    for (unsigned w = 0; w < words; ++w) masks.reversible[w] = ~masks.irreversible[w];
+    Convex_Run run{Worker_Pool(this->thread_total()), Candidate_Lists(this->reactions + 1)};
     const unsigned constraint_columns = this->stride - this->reactions;
 
     this->req_zeros = static_cast<int>(
@@ -356,14 +328,11 @@ void Kestrane_Tableau<T, Combination>::convex_basis(Kestrane_Iteration& it, bool
         }
         const Pivot_Choice choice = choose_pivot(*this, rows, value);
 
+        const std::vector<Position_Pair> pairs =
+            pairs_to_combine(*this, it, rows, choice, value, masks, step, run);
         const unsigned last_slot = this->rows;
         this->rows = 0;
-        // Without a pivot the pairs are of irreversible rows and need the adjacency test.
-        using Self = Kestrane_Tableau<T, Combination>;
-        const Covering_Rows<Self> covering(*this, current, irreversible,
-                                           choice.pivot ? 0 : choice.opposite_pairs);
-        combine_pairs<Combination>(*this, it, rows, choice.pivot, value,
-                                   {step, last_slot, start_rows, &reversible, &covering});
+        combine_pairs<Combination>(*this, it, rows, pairs, value, {step, last_slot, start_rows});
         finish_column(*this, it, rows, current);
         ++step;
     }

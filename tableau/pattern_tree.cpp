@@ -173,7 +173,8 @@ unsigned Pattern_Tree::find_inside_except(const unsigned* outer, unsigned skip,
     return entry != nullptr ? entry[0] : no_row;
 }
 
-const unsigned* Pattern_Tree::find_entry_inside(const unsigned* outer) const {
+const unsigned* Pattern_Tree::find_entry_inside(const unsigned* outer, unsigned skip,
+                                                unsigned also_skip) const {
     return with_fixed_width(
-        words_, [&](auto fixed) { return find_inside_fixed<fixed>(outer, no_row, no_row); });
+        words_, [&](auto fixed) { return find_inside_fixed<fixed>(outer, skip, also_skip); });
 }

@@ -45,9 +45,10 @@ class Pattern_Tree {
     // find_inside for a filed row other than `skip` and `also_skip`.
     unsigned find_inside_except(const unsigned* outer, unsigned skip, unsigned also_skip) const;
 
-    // find_inside with the row's entry in the tree: the row, then the pattern it was filed with;
-    // nullptr when there is none. The entry stays where it is until the tree changes.
-    const unsigned* find_entry_inside(const unsigned* outer) const;
+    // find_inside_except with the row's entry in the tree: the row, then the pattern it was filed
+    // with; nullptr when there is none. The entry stays where it is until the tree changes.
+    const unsigned* find_entry_inside(const unsigned* outer, unsigned skip = no_row,
+                                      unsigned also_skip = no_row) const;
 
     // Number of filed rows.
     std::size_t size() const { return size_; }
