@@ -46,13 +46,6 @@ bench_networks "$stress"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Prints a / b with two decimals, or - when either is unknown or b is 0.
-ratio() {
-    awk -v a="$1" -v b="$2" 'BEGIN {
-        if (a !~ /^[0-9.]+$/ || b !~ /^[0-9.]+$/ || b + 0 == 0) print "-";
-        else printf "%.2f", a / b }'
-}
-
 if [ $efmtool -eq 1 ]; then
     printf '%-36s %9s %9s %9s %9s %9s %9s %6s %6s  %s\n' network modes "wall s" "peak MiB" \
         "efm modes" "efm s" "efm MiB" "time" memory status

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The speed table of the elementary modes against the field's reference, side by side in one run:
+# builds the optimised binary and runs, per network, kestrane with one thread and with two, and
+# efmtool (single-threaded, writing its modes as a whole run of ours does), and prints the wall
+# times and peak memories, ours over efmtool's for one thread, and one thread's time over two's.
+# Not a test: nothing here is checked; the machine is shared, so read the ratios.
+#
+#   bash bench/versus_efmtool.sh [--timeout SECONDS] [NETWORK...]
+#
+# Without networks: ecolicentral_nobiomass, ecoli_core_glc_ac_succ, ecc2comp_glc and
+# ecolicentral_biomass of ../shared/networks, and ecoli_core_glc with every reversible reaction
+# split into two irreversible ones (bench/split_reversible.py).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+limit=900
+networks=()
+while [ $# -gt 0 ]; do
+    case $1 in
+        --timeout) limit=$2; shift ;;
+        -*) echo "usage: bash bench/versus_efmtool.sh [--timeout SECONDS] [NETWORK...]" >&2
+            exit 1 ;;
+        *) networks+=("$1") ;;
+    esac
+    shift
+done
+peer=../shared/peers/efmtool/run.sh
+[ -f "$peer" ] || { echo "efmtool is not at $peer" >&2; exit 1; }
+
+cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DKESTRANE_TESTS=OFF >/dev/null
+cmake --build build/bench -j "$(nproc)" --target kestrane >/dev/null
+binary=$PWD/build/bench/driver/kestrane
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+if [ ${#networks[@]} -eq 0 ]; then
+    for name in ecolicentral_nobiomass ecoli_core_glc_ac_succ ecc2comp_glc ecolicentral_biomass; do
+        networks+=("../shared/networks/$name.dat")
+    done
+    python3 bench/split_reversible.py ../shared/networks/ecoli_core_glc.dat \
+        "$work/ecoli_core_glc_split.dat"
+    networks+=("$work/ecoli_core_glc_split.dat")
+fi
+
+source bench/network_list.sh
+
+# Runs kestrane with $1 threads on network $2; prints "WALL PEAK_MIB MODES".
+run_kestrane() {
+    set +e
+    KESTRANE_THREADS=$1 /usr/bin/time -f '%e %M' -o "$work/time" timeout "$limit" "$binary" \
+        "$2" "$work/report" >"$work/stdout" 2>/dev/null
+    local status=$?
+    set -e
+    rm -f "$work/report"
+    local wall peak modes
+    read -r wall peak < <(tail -n 1 "$work/time")
+    [ $status -eq 124 ] && wall=">$limit"
+    modes=$( (grep -o 'Found [0-9]* elementary modes' "$work/stdout" || true) | tail -n 1 |
+        awk '{print $2}')
+    echo "$wall $(awk -v k="${peak:-0}" 'BEGIN { printf "%.0f", k / 1024 }') ${modes:--}"
+}
+
+printf '%-28s %9s %9s %8s %9s %8s %9s %8s %6s %6s %6s\n' network modes "1 thr s" "1 thr MiB" \
+    "2 thr s" "2 thr MiB" "efm s" "efm MiB" time memory "2 vs 1"
+for network in "${networks[@]}"; do
+    read -r wall1 peak1 modes < <(run_kestrane 1 "$network")
+    read -r wall2 peak2 _ < <(run_kestrane 2 "$network")
+    set +e
+    timeout "$limit" bash "$peer" "$network" matlab >"$work/efmtool" 2>&1
+    set -e
+    # run.sh's last line: "efmtool matlab: MODES modes, WALL s, PEAK MiB".
+    read -r _ efm_wall efm_peak < <(tail -n 1 "$work/efmtool" |
+        sed -nE 's/^efmtool matlab: (\S+) modes, (\S+) s, (\S+) MiB$/\1 \2 \3/p') || true
+    printf '%-28s %9s %9s %8s %9s %8s %9s %8s %6s %6s %6s\n' "$(basename "$network" .dat)" \
+        "$modes" "$wall1" "$peak1" "$wall2" "$peak2" "${efm_wall:--}" "${efm_peak:--}" \
+        "$(ratio "$wall1" "${efm_wall:-}")" "$(ratio "$peak1" "${efm_peak:-}")" \
+        "$(ratio "$wall1" "$wall2")"
+done
