@@ -103,7 +103,6 @@ void keep_adjacent(const Mode_Tableau<T>& t, const Candidate_Lists& lists, unsig
                 const unsigned q = position_of[pair.row2];
                 adjacent[thread].emplace_back(std::min(p, q), std::max(p, q));
             }
-            t.count_done(to - from);
         }
     };
     if (total < parallel_tests || pool.size() == 1) {
@@ -131,6 +130,8 @@ std::vector<Position_Pair> adjacent_pairs(const Mode_Tableau<T>& t, const Adjace
     for (Candidate_List& list : lists) list.use(code);
     // The reversible columns are set in the patterns, so that only irreversible zeros count.
     const Zero_Filter filter{step.wanted, step.reversible->data()};
+    // The step's progress counts the pairs as the blocks generate them.
+    t.begin_phase(Step_Count::Phase::pairs_tested, step.opposite_pairs);
     // The positive rows go in blocks of about block_pairs() pairs, each block's candidates
     // generated and tested before the next: the candidates held at once stay few, whatever the
     // step's pairs.
@@ -141,12 +142,8 @@ std::vector<Position_Pair> adjacent_pairs(const Mode_Tableau<T>& t, const Adjace
         const std::size_t last = std::min(first + block_rows, positive_rows.size());
         block.assign(positive_rows.begin() + first, positive_rows.begin() + last);
         const auto generate = [&](Generation_Round& round) {
-            t.begin_phase(Step_Count::Phase::pairs_tested, block.size() * negative_rows.size());
             std::int64_t refused = 0;
             generate_pairs_with(t, block, negative_rows, filter, round, refused, pool);
-            std::uint64_t found = 0;
-            for (unsigned k = round.cut; k < round.high; ++k) found += lists[k].size();
-            t.begin_phase(Step_Count::Phase::candidates_decided, found);
             keep_adjacent(t, lists, round.cut, round.high, covering, position_of, adjacent, pool);
         };
         in_generation_rounds(lists, static_cast<unsigned>(lists.size()), candidate_budget(),

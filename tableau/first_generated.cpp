@@ -19,28 +19,30 @@ std::uint64_t hash_of(const unsigned* pattern, unsigned words) {
 }
 
 // The candidates kept so far, by union pattern, in an open-addressing table at most three
-// quarters full. A slot holds a tag (the hash's high half, made odd so that 0 marks a free slot)
-// and the kept candidate's position in the list; a pattern whose tag matches is compared with
-// the union of the kept candidate's rows.
+// quarters full. A slot holds a tag (the hash's highest 24 bits, made odd so that 0 marks a free
+// slot) and the kept candidate's position in the list (40 bits, a trillion pairs); a pattern whose
+// tag matches is compared with the union of the kept candidate's rows.
 class Kept_Patterns {
    public:
     Kept_Patterns(const Candidate_List& list, const Bit_Pattern& bits)
         : list_(list), bits_(bits), words_(bits.words_per_row) {
-        slots_.assign(1024, Slot{0, 0});
+        slots_.assign(1024, 0);
     }
 
     // True when a candidate of `pattern` was kept before; else keeps the one at `position`.
     bool seen_else_keep(const unsigned* pattern, std::uint64_t hash, std::size_t position) {
-        const unsigned tag = static_cast<unsigned>(hash >> 32) | 1u;
+        const std::uint64_t tag = (hash >> 40) | 1u;
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-            Slot& kept = slots_[slot];
-            if (kept.tag == 0) {
-                kept = Slot{tag, static_cast<std::uint32_t>(position)};
+            std::uint64_t& kept = slots_[slot];
+            if (kept == 0) {
+                kept = tag << position_bits | position;
                 if (++kept_ * 4 > slots_.size() * 3) grow();
                 return false;
             }
-            if (kept.tag == tag && same_union(pattern, list_[kept.position])) return true;
+            if (kept >> position_bits == tag && same_union(pattern, list_[kept & position_mask])) {
+                return true;
+            }
         }
     }
 
@@ -48,10 +50,8 @@ class Kept_Patterns {
     const void* first_slot(std::uint64_t hash) const { return &slots_[hash & (slots_.size() - 1)]; }
 
    private:
-    struct Slot {
-        std::uint32_t tag;
-        std::uint32_t position;
-    };
+    static constexpr unsigned position_bits = 40;
+    static constexpr std::uint64_t position_mask = (std::uint64_t(1) << position_bits) - 1;
 
     bool same_union(const unsigned* pattern, combination pair) const {
         const unsigned* a = bits_.pattern(pair.row1);
@@ -64,18 +64,18 @@ class Kept_Patterns {
 
     // Doubles the table and files the kept candidates again, by the tags' hashes.
     void grow() {
-        std::vector<Slot> old(slots_.size() * 2, Slot{0, 0});
+        std::vector<std::uint64_t> old(slots_.size() * 2, 0);
         old.swap(slots_);
         const std::size_t mask = slots_.size() - 1;
         std::vector<unsigned> pattern(words_);
-        for (const Slot& kept : old) {
-            if (kept.tag == 0) continue;
-            const combination pair = list_[kept.position];
+        for (const std::uint64_t kept : old) {
+            if (kept == 0) continue;
+            const combination pair = list_[kept & position_mask];
             const unsigned* a = bits_.pattern(pair.row1);
             const unsigned* b = bits_.pattern(pair.row2);
             for (unsigned w = 0; w < words_; ++w) pattern[w] = a[w] | b[w];
             std::size_t slot = hash_of(pattern.data(), words_) & mask;
-            while (slots_[slot].tag != 0) slot = (slot + 1) & mask;
+            while (slots_[slot] != 0) slot = (slot + 1) & mask;
             slots_[slot] = kept;
         }
     }
@@ -83,7 +83,7 @@ class Kept_Patterns {
     const Candidate_List& list_;
     const Bit_Pattern& bits_;
     unsigned words_;
-    std::vector<Slot> slots_;
+    std::vector<std::uint64_t> slots_;
     std::size_t kept_ = 0;
 };
 
@@ -141,9 +141,6 @@ constexpr std::size_t shared_list = std::size_t(1) << 16;
 
 std::size_t keep_first_generated(Candidate_List& list, const Bit_Pattern& bits, Worker_Pool& pool) {
     const std::size_t count = list.size();
-    // The tables keep positions in 32 bits: a longer list is left as it is, for the sort to
-    // find its duplicates.
-    if (count > UINT32_MAX) return count;
     const unsigned threads = count < shared_list ? 1u : pool.size();
     // Each thread keeps the first candidate of each pattern in its own contiguous part of the
     // list, in order, at the part's front; then the kept ones of the later parts, in order, are

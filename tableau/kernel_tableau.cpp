@@ -17,7 +17,6 @@
 #include "tableau/candidates.h"
 #include "tableau/condition_seven_rows.h"
 #include "tableau/first_generated.h"
-#include "tableau/kept_in_parts.h"
 #include "tableau/packed_pattern_less.h"
 #include "tableau/parallel_sort.h"
 #include "tableau/pattern_table.h"
@@ -114,62 +113,39 @@ void print_summary(std::ostream& console, const Mode_Counters& c) {
     console << "So far " << c.possible << " possible combinations\n";
 }
 
-// Packed candidates with the same union pattern, as Packed_Pattern_Less finds them.
-auto packed_equal(const Candidate_Packing& packing) {
-    return [&packing](const Packed_Candidate& a, const Packed_Candidate& b) {
-        return packing.pattern_part(a) == packing.pattern_part(b);
-    };
-}
-
-// The sort hands its parts of at most this many keyed candidates (a few hundred kilobytes, well
-// inside a core's cache) to be finished and cleared of duplicates at once.
-constexpr std::ptrdiff_t cached_part = std::ptrdiff_t(1) << 15;
-
-// Keys the list in place with key(pair), sorts the keyed candidates by `less` and keeps the
-// first of each run that `equal` finds equal (as `less` does), as pairs again (pair_of); returns
-// how many it kept.
-template <typename Keyed, typename Key, typename Less, typename Equal, typename Pair_Of>
-std::size_t keep_first_of_each_pattern(Candidate_List& list, Key key, Less less, Equal equal,
-                                       Pair_Of pair_of, Worker_Pool& pool) {
+// Keys the list in place with key(pair), sorts the keyed candidates by `less` and turns them into
+// pairs again (pair_of), in their sorted order.
+template <typename Keyed, typename Key, typename Less, typename Pair_Of>
+void sort_keyed_in_place(Candidate_List& list, Key key, Less less, Pair_Of pair_of,
+                         Worker_Pool& pool) {
     const std::size_t count = list.size();
     Keyed* const begin = list.key_in_place<Keyed>(key, pool);
-    Kept_In_Parts<Keyed> kept_parts(pool.size());
-    const auto sort_part = [&](Keyed* first, Keyed* last, std::ptrdiff_t depth, unsigned thread) {
-        parallel_sort_detail::introsort(first, last, depth, less);
-        kept_parts.record(thread, first, keep_first_of_runs(first, last, equal));
-    };
-    parallel_sort_down_to(begin, begin + count, less, pool, cached_part, sort_part);
+    parallel_sort(begin, begin + count, less, pool);
     // The i-th pair takes fewer bytes than the i-th keyed candidate: writing it overwrites only
     // keyed candidates already read.
-    std::size_t kept = 0;
     list.with_stored_pairs([&](auto* pairs, auto*) {
         using Stored = std::remove_pointer_t<decltype(pairs)>;
         const Pair_Code code = list.code();
-        kept = kept_parts.join(equal, [&](std::size_t i, const Keyed& keyed) {
-            pairs[i] = Stored::of(code.encode(pair_of(keyed)));
-        });
+        for (std::size_t i = 0; i < count; ++i)
+            pairs[i] = Stored::of(code.encode(pair_of(begin[i])));
     });
-    list.shrink_to(kept, pool);
-    return kept;
+    list.shrink_to(count, pool);
 }
 
 // Parts of a list sorted by looked-up keys are keyed once they have at most this many pairs.
 constexpr std::ptrdiff_t keyed_part = std::ptrdiff_t(1) << 20;
 
-// Sorts a list of pairs as keep_first_of_each_pattern does with packed candidates, and keeps the
-// same pairs, without keying the whole list: while a part of the sort is large, the stored pairs
-// themselves are partitioned, each compared through the heads of its rows' patterns; a part of
-// at most keyed_part pairs is packed into a buffer of its thread, sorted there with the
-// partitions it has left and written back. The comparisons are those of the packed sort, so the
-// order is the same, ties included; the list takes no more memory than its pairs.
-std::size_t keep_first_of_each_pattern_unkeyed(Candidate_List& list, const Bit_Pattern& bits,
-                                               const Candidate_Packing& packing,
-                                               Worker_Pool& pool) {
+// Sorts a list of pairs by union pattern as sort_keyed_in_place does with packed candidates,
+// without keying the whole list: while a part of the sort is large, the stored pairs themselves
+// are partitioned, each compared through the heads of its rows' patterns; a part of at most
+// keyed_part pairs is packed into a buffer of its thread, sorted there and written back. The
+// list takes no more memory than its pairs.
+void sort_unkeyed(Candidate_List& list, const Bit_Pattern& bits, const Candidate_Packing& packing,
+                  Worker_Pool& pool) {
     std::vector<std::uint64_t> heads(bits.patterns.size() / bits.words_per_row);
     for (unsigned r = 0; r < heads.size(); ++r) heads[r] = keyed_candidate({r, r}, bits).head;
     const Pair_Code code = list.code();
     std::vector<std::vector<Packed_Candidate> > buffers(pool.size());
-    std::size_t kept = 0;
     list.with_stored_pairs([&](auto* first, auto* last) {
         using Stored = std::remove_pointer_t<decltype(first)>;
         const auto key = [&](const Stored& stored) {
@@ -177,32 +153,21 @@ std::size_t keep_first_of_each_pattern_unkeyed(Candidate_List& list, const Bit_P
             return packing.pattern_part(heads[pair.row1] | heads[pair.row2]);
         };
         const auto less = [&key](const Stored& a, const Stored& b) { return key(a) < key(b); };
-        Packed_Pattern_Less packed_less(packing);
-        Kept_In_Parts<Stored> kept_parts(pool.size());
-        // Each part keeps the first of each of its runs, written back to its front.
-        const auto sort_keyed = [&](Stored* part_first, Stored* part_last, std::ptrdiff_t depth,
-                                    unsigned thread) {
+        const Packed_Pattern_Less packed_less(packing);
+        const auto sort_keyed = [&](Stored* part_first, Stored* part_last, unsigned thread) {
             std::vector<Packed_Candidate>& buffer = buffers[thread];
             buffer.resize(static_cast<std::size_t>(part_last - part_first));
             std::transform(part_first, part_last, buffer.begin(), [&](const Stored& stored) {
                 return packing.pack(code.decode(stored.number()), bits);
             });
-            parallel_sort_detail::introsort(buffer.begin(), buffer.end(), depth, packed_less);
-            Packed_Candidate* const buffer_kept = keep_first_of_runs(
-                buffer.data(), buffer.data() + buffer.size(), packed_equal(packing));
-            Stored* const kept_end = std::transform(
-                buffer.data(), buffer_kept, part_first, [&](const Packed_Candidate& c) {
-                    return Stored::of(code.encode(packing.unpack(c)));
-                });
-            kept_parts.record(thread, part_first, kept_end);
+            std::sort(buffer.begin(), buffer.end(), packed_less);
+            std::transform(buffer.begin(), buffer.end(), part_first,
+                           [&](const Packed_Candidate& c) {
+                               return Stored::of(code.encode(packing.unpack(c)));
+                           });
         };
         parallel_sort_down_to(first, last, less, pool, keyed_part, sort_keyed);
-        kept =
-            kept_parts.join([&key](const Stored& a, const Stored& b) { return key(a) == key(b); },
-                            [first](std::size_t i, const Stored& stored) { first[i] = stored; });
     });
-    list.shrink_to(kept, pool);
-    return kept;
 }
 
 // Keeps one candidate of each union pattern, the one generated first (pairs with the same union
@@ -216,9 +181,7 @@ void drop_duplicate_candidates(const Kernel_Tableau<T>& t, Candidate_List& list,
                                Mode_Counters& counters, Worker_Pool& pool) {
     const Bit_Pattern& bits = t.bit_patterns;
     const std::size_t count = list.size();
-    // Of each union pattern the candidate generated first is kept; the sort below then orders
-    // candidates whose patterns all differ.
-    std::size_t kept = keep_first_generated(list, bits, pool);
+    const std::size_t kept = keep_first_generated(list, bits, pool);
     list.shrink_to(kept, pool);
     // Free memory kept by the allocator would count beside the keyed candidates.
     if (kept > trimmed_list) malloc_trim(0);
@@ -226,20 +189,16 @@ void drop_duplicate_candidates(const Kernel_Tableau<T>& t, Candidate_List& list,
     // 8 bytes for each pair of the budget.
     const bool keys_fit = kept * sizeof(Packed_Candidate) <= candidate_budget() * 8;
     if (packing.fits() && !keys_fit) {
-        kept = keep_first_of_each_pattern_unkeyed(list, bits, packing, pool);
+        sort_unkeyed(list, bits, packing, pool);
     } else if (packing.fits()) {
-        kept = keep_first_of_each_pattern<Packed_Candidate>(
+        sort_keyed_in_place<Packed_Candidate>(
             list, [&](combination pair) { return packing.pack(pair, bits); },
-            Packed_Pattern_Less(packing), packed_equal(packing),
+            Packed_Pattern_Less(packing),
             [&packing](const Packed_Candidate& c) { return packing.unpack(c); }, pool);
     } else {
-        const Pattern_Less less(bits);
-        kept = keep_first_of_each_pattern<Keyed_Candidate>(
-            list, [&bits](combination pair) { return keyed_candidate(pair, bits); }, less,
-            [&less](const Keyed_Candidate& a, const Keyed_Candidate& b) {
-                return !less(a, b) && !less(b, a);
-            },
-            [](const Keyed_Candidate& c) { return c.pair; }, pool);
+        sort_keyed_in_place<Keyed_Candidate>(
+            list, [&bits](combination pair) { return keyed_candidate(pair, bits); },
+            Pattern_Less(bits), [](const Keyed_Candidate& c) { return c.pair; }, pool);
     }
     counters.tests_saved += static_cast<std::int64_t>(count - kept);
 }

@@ -8,7 +8,7 @@
 // Orders packed candidates by their union patterns, as Candidate_Packing::pattern_part does, and
 // finds for the partitions of the sort the places where a scan over a block of candidates stops:
 // with the processor's 512-bit instructions eight candidates at a time, one at a time otherwise.
-// The places found are those of one comparison after another, so the sort's order is the same.
+// The places found are those of one comparison after another.
 class Packed_Pattern_Less {
    public:
     explicit Packed_Pattern_Less(const Candidate_Packing& packing) : packing_(packing) {}
@@ -28,10 +28,6 @@ class Packed_Pattern_Less {
     std::ptrdiff_t find_not_greater_backward(const Packed_Candidate* end, std::ptrdiff_t n,
                                              const Packed_Candidate& pivot, std::ptrdiff_t position,
                                              std::ptrdiff_t* found) const;
-
-    // Sorts the n candidates from `first` on as an insertion sort does: equal ones stay in their
-    // order. Meant for the short parts the sort's partitions leave (at most 16).
-    void sort_few(Packed_Candidate* first, std::ptrdiff_t n) const;
 
    private:
     // The head's bits that hold the pattern part.

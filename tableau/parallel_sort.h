@@ -13,20 +13,12 @@
 
 #include "tableau/worker_pool.h"
 
-// An introspective sort that leaves equal elements in exactly the order std::sort of GCC's
-// standard library leaves them, with its work shared out over the threads of a pool.
-//
-// The order of equal elements matters to the mode iteration: of the candidates with the same
-// union pattern, the first after the sort is the one combined into a new row. The sort follows
-// the library's steps one for one: median-of-three partitions until a range has at most 16
-// elements, a heap sort for a range that is partitioned deeper than twice the logarithm of the
-// whole length, and a final insertion sort. A partition leaves no element of its left part
-// greater than any of its right part, and the insertion sort moves an element only past
-// greater ones, so both parts of a partition can be finished independently, by any thread.
+// A quicksort whose work is shared out over the threads of a pool: partitions around the median
+// of three elements split a range into parts, the threads take the parts from one stack, and
+// each part small enough is finished by another sort on the thread that took it. Equal elements
+// may end in any order: the callers sort elements whose keys all differ (candidates after their
+// duplicates are gone, modes by their supports), which every correct sort leaves in one order.
 namespace parallel_sort_detail {
-
-// Ranges of at most this many elements are left to the insertion sort.
-constexpr std::ptrdiff_t threshold = 16;
 
 // Moves the median of *a, *b and *c to *result.
 template <typename It, typename Less>
@@ -101,15 +93,15 @@ std::ptrdiff_t scan_from_right(It first, It unread_end, std::ptrdiff_t n, const 
 }
 
 // Partitions [first, last) around the median of its first, middle and last elements, which
-// ends at *first; returns the start of the right part.
+// ends at *first; returns the start of the right part, whose elements the pivot is not greater
+// than, while the pivot is not less than any element of the left part.
 //
-// The library's partition scans from the left for an element not less than the pivot and from
-// the right for one not greater, swaps the two and goes on until the scans cross. Until then
-// each scan reads only elements that no swap has touched, so the k-th element it stops at is
-// the k-th such element of the range as it was. The blocks below find those positions for a
-// block of elements at a time without a branch on each comparison, and swap the k-th from the
-// left with the k-th from the right, as the library does. Once one side has no unread element
-// left, the library's own loop finishes from the same state, crossing included.
+// A scan from the left stops at elements not less than the pivot, a scan from the right at
+// elements not greater, and the two are swapped until the scans cross. Until then each scan
+// reads only elements that no swap has touched, so the blocks below find the stopping places of
+// a block of elements at a time without a branch on each comparison, and swap the k-th from the
+// left with the k-th from the right. Once one side has no unread element left, the plain loop
+// finishes from the same state; the pivot at *first and the median's bound stop both scans.
 template <typename It, typename Less>
 It partition_around_median(It first, It last, Less& less) {
     const It middle = first + (last - first) / 2;
@@ -123,14 +115,14 @@ It partition_around_median(It first, It last, Less& less) {
     It unread_end = last;
     std::ptrdiff_t left_found[block], right_found[block];
     std::ptrdiff_t left_count = 0, left_taken = 0, right_count = 0, right_taken = 0;
-    // The library's state: the next element its left scan reads, and the last one its right
+    // The plain loop's state: the next element its left scan reads, and the last one its right
     // scan stopped at.
     It left = first + 1;
     It right = last;
     while (true) {
         while (left_taken == left_count && unread < unread_end) {
             // A rest shorter than two blocks is shared between the scans, so that both find
-            // about as many elements to swap and the library's loop is left with few.
+            // about as many elements to swap and the plain loop is left with few.
             const std::ptrdiff_t rest = unread_end - unread;
             const std::ptrdiff_t n = rest < 2 * block ? (rest + 1) / 2 : block;
             left_count = scan_from_left(first, unread, n, pivot, less, left_found);
@@ -145,7 +137,7 @@ It partition_around_median(It first, It last, Less& less) {
         }
         if (left_taken == left_count || right_taken == right_count) break;
         // Both positions lie in parts already read, the left one before every unread element
-        // and the right one after them: the library would swap exactly these two.
+        // and the right one after them: the plain loop would swap exactly these two.
         while (left_taken < left_count && right_taken < right_count) {
             left = first + left_found[left_taken++];
             right = first + right_found[right_taken++];
@@ -163,80 +155,23 @@ It partition_around_median(It first, It last, Less& less) {
     }
 }
 
-// Insertion sort of [first, last): an element moves left past greater elements only.
-template <typename It, typename Less>
-void insertion_sort(It first, It last, Less& less) {
-    if (first == last) return;
-    for (It i = first + 1; i != last; ++i) {
-        auto value = std::move(*i);
-        if (less(value, *first)) {
-            std::move_backward(first, i, i + 1);
-            *first = std::move(value);
-            continue;
-        }
-        It hole = i;
-        for (It previous = i - 1; less(value, *previous); --previous) {
-            *hole = std::move(*previous);
-            hole = previous;
-        }
-        *hole = std::move(value);
-    }
-}
-
-// A comparator that sorts a short part itself, as the insertion sort would (equal elements kept
-// in their order), as Packed_Pattern_Less does: sort_few(first, n) for n <= threshold.
-template <typename Less, typename T>
-concept Few_Sorting = requires(const Less& less, T* first, std::ptrdiff_t n) {
-    less.sort_few(first, n);
-};
-
-// Sorts a part of at most `threshold` elements that the partitions leave.
-template <typename It, typename Less>
-void sort_short_part(It first, It last, Less& less) {
-    using T = std::remove_cvref_t<decltype(*first)>;
-    if constexpr (Few_Sorting<Less, T>) {
-        less.sort_few(std::to_address(first), last - first);
-    } else {
-        insertion_sort(first, last, less);
-    }
-}
-
-// Sorts [first, last) as the library's sort does, `depth` partitions deep at most, while a part
-// has more than `small` elements (small >= threshold), and hands each part of at most `small`
-// elements that the partitions leave to finish(first, last, depth), with the partitions it may
-// still take, to be sorted to the end the same way. A part that reaches the depth is heap sorted.
+// Partitions [first, last) while a part has more than `small` elements and may still be
+// partitioned (`depth` partitions deep at most), and hands every part it leaves to
+// finish(first, last); a part that reaches the depth is handed over whole, however large.
 template <typename It, typename Less, typename Finish>
-void introsort_down_to(It first, It last, std::ptrdiff_t depth, Less& less, std::ptrdiff_t small,
+void partition_down_to(It first, It last, std::ptrdiff_t depth, Less& less, std::ptrdiff_t small,
                        Finish& finish) {
-    while (last - first > small) {
-        if (depth == 0) {
-            std::make_heap(first, last, less);
-            std::sort_heap(first, last, less);
-            return;
-        }
+    while (last - first > small && depth > 0) {
         --depth;
         const It cut = partition_around_median(first, last, less);
-        introsort_down_to(cut, last, depth, less, small, finish);
+        partition_down_to(cut, last, depth, less, small, finish);
         last = cut;
     }
-    finish(first, last, depth);
+    if (first != last) finish(first, last);
 }
 
-// Sorts [first, last) as the library's sort does, `depth` partitions deep at most: partitions
-// until a part has at most `threshold` elements, heap sorts a part that reaches the depth, and
-// sorts each small part by insertion as soon as it is left. The library leaves the insertion
-// sort to one pass over the whole range at the end; since no element of a part is greater than
-// any of a later part, that pass moves no element out of its part, and sorting each part while
-// it is still in the cache gives the same order.
-template <typename It, typename Less>
-void introsort(It first, It last, std::ptrdiff_t depth, Less& less) {
-    auto by_insertion = [&less](It part_first, It part_last, std::ptrdiff_t) {
-        sort_short_part(part_first, part_last, less);
-    };
-    introsort_down_to(first, last, depth, less, threshold, by_insertion);
-}
-
-// The partitions the library's sort allows a range of `length` elements.
+// The partitions a range of `length` elements may take: twice its logarithm, as an introsort
+// allows, so that an unlucky input costs no more than a few full sorts.
 inline std::ptrdiff_t depth_limit(std::ptrdiff_t length) {
     return 2 * (std::bit_width(static_cast<std::size_t>(length)) - 1);
 }
@@ -251,17 +186,15 @@ struct Part {
 
 }  // namespace parallel_sort_detail
 
-// Sorts [first, last) by `less` into the order std::sort gives, with the threads of `pool`, as far
-// as parts of at most `small` elements (small >= 16): each such part that the partitions leave is
-// handed to finish(first, last, depth, thread), on the thread that left it, to be sorted to the
-// end as introsort would sort it with `depth` partitions left; the parts cover the range, a
-// range of one element being one part. `less` must be a strict weak order and safe to call from
-// several threads at once.
+// Sorts [first, last) by `less` with the threads of `pool` as far as parts of at most `small`
+// elements (small >= 2; larger only where an unlucky input has used up the partitions): each part
+// that the partitions leave is handed to finish(first, last, thread), on the thread that left
+// it, to be sorted to the end; the parts cover the range. `less` must be a strict weak order and
+// safe to call from several threads at once.
 //
 // The parts that partitions leave are independent, so the threads share them from one stack: a
 // thread takes the largest part, partitions it once and puts both pieces back while the part is
-// large, and sorts a smaller one down to the small parts. Which thread does what changes nothing
-// in the result.
+// large, and partitions a smaller one down to the small parts itself.
 template <typename It, typename Less, typename Finish>
 void parallel_sort_down_to(It first, It last, Less less, Worker_Pool& pool, std::ptrdiff_t small,
                            Finish finish) {
@@ -270,10 +203,10 @@ void parallel_sort_down_to(It first, It last, Less less, Worker_Pool& pool, std:
     if (length == 0) return;
     const std::ptrdiff_t depth = detail::depth_limit(length);
     if (pool.size() == 1) {
-        auto on_thread = [&finish](It part_first, It part_last, std::ptrdiff_t part_depth) {
-            finish(part_first, part_last, part_depth, 0u);
+        auto on_thread = [&finish](It part_first, It part_last) {
+            finish(part_first, part_last, 0u);
         };
-        detail::introsort_down_to(first, last, depth, less, small, on_thread);
+        detail::partition_down_to(first, last, depth, less, small, on_thread);
         return;
     }
     // Parts of more than this many elements are shared out further: about eight per thread.
@@ -283,8 +216,8 @@ void parallel_sort_down_to(It first, It last, Less less, Worker_Pool& pool, std:
     std::condition_variable changed;
     unsigned busy = 0;  // threads working on a part they took
     pool.run([&](unsigned thread) {
-        auto on_thread = [&finish, thread](It part_first, It part_last, std::ptrdiff_t part_depth) {
-            finish(part_first, part_last, part_depth, thread);
+        auto on_thread = [&finish, thread](It part_first, It part_last) {
+            finish(part_first, part_last, thread);
         };
         std::unique_lock<std::mutex> lock(mutex);
         while (true) {
@@ -303,7 +236,7 @@ void parallel_sort_down_to(It first, It last, Less less, Worker_Pool& pool, std:
                 parts.push_back({part.first, cut, part.depth - 1});
                 parts.push_back({cut, part.last, part.depth - 1});
             } else {
-                detail::introsort_down_to(part.first, part.last, part.depth, less, small,
+                detail::partition_down_to(part.first, part.last, part.depth, less, small,
                                           on_thread);
                 lock.lock();
             }
@@ -313,12 +246,18 @@ void parallel_sort_down_to(It first, It last, Less less, Worker_Pool& pool, std:
     });
 }
 
-// Sorts [first, last) by `less` into the order std::sort gives, with the threads of `pool`.
+// Sorts [first, last) by `less` with the threads of `pool`, their parts finished by std::sort.
 // `less` must be a strict weak order and safe to call from several threads at once.
 template <typename It, typename Less>
 void parallel_sort(It first, It last, Less less, Worker_Pool& pool) {
-    auto by_insertion = [&less](It part_first, It part_last, std::ptrdiff_t, unsigned) {
-        parallel_sort_detail::sort_short_part(part_first, part_last, less);
+    if (pool.size() == 1) {
+        std::sort(first, last, less);
+        return;
+    }
+    auto by_std_sort = [&less](It part_first, It part_last, unsigned) {
+        std::sort(part_first, part_last, less);
     };
-    parallel_sort_down_to(first, last, less, pool, parallel_sort_detail::threshold, by_insertion);
+    const std::ptrdiff_t parts = 8 * static_cast<std::ptrdiff_t>(pool.size());
+    parallel_sort_down_to(first, last, less, pool,
+                          std::max<std::ptrdiff_t>(4096, (last - first) / parts), by_std_sort);
 }

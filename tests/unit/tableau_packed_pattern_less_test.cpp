@@ -62,33 +62,8 @@ TEST(PackedPatternLess, ScansStopWhereComparisonsStop) {
     }
 }
 
-// A short part is sorted as the insertion sort sorts it, equal candidates kept in their order,
-// for every length up to 16 and patterns of few to all 64 columns.
-TEST(PackedPatternLess, SortsShortPartsAsTheInsertionSort) {
-    std::mt19937_64 random(4);
-    for (const unsigned columns : {1u, 51u, 64u}) {
-        const Bit_Pattern bits(static_cast<int>(columns), 1);
-        const Candidate_Packing packing(bits, columns, 2);
-        const Packed_Pattern_Less less(packing);
-        for (std::ptrdiff_t n = 0; n <= 16; ++n) {
-            for (int round = 0; round < 50; ++round) {
-                SCOPED_TRACE(testing::Message() << columns << " columns, n " << n);
-                // One candidate beyond the part, that the sort must leave alone.
-                std::vector<Packed_Candidate> part = random_candidates(n + 1, columns, 4, random);
-                std::vector<Packed_Candidate> expected = part;
-                parallel_sort_detail::insertion_sort(expected.begin(), expected.end() - 1, less);
-                less.sort_few(part.data(), n);
-                for (std::ptrdiff_t i = 0; i <= n; ++i) {
-                    ASSERT_EQ(std::memcmp(part[i].words, expected[i].words, 12), 0)
-                        << "position " << i;
-                }
-            }
-        }
-    }
-}
-
-// Sorted with the block scans, packed candidates end where std::sort leaves them, equal ones
-// included, with one and two threads.
+// Sorted with the block scans, distinct packed candidates end where std::sort leaves them, and
+// candidates with equal patterns end in one run per pattern, with one and two threads.
 TEST(PackedPatternLess, SortsAsStdSort) {
     std::mt19937_64 random(9);
     for (const unsigned distinct : {3u, 400u, 100000u}) {
@@ -106,8 +81,17 @@ TEST(PackedPatternLess, SortsAsStdSort) {
             std::vector<Packed_Candidate> sorted = input;
             parallel_sort(sorted.begin(), sorted.end(), Packed_Pattern_Less(packing), pool);
             for (std::size_t i = 0; i < sorted.size(); ++i) {
-                ASSERT_EQ(sorted[i].words[2], expected[i].words[2]) << "position " << i;
+                ASSERT_EQ(packing.pattern_part(sorted[i]), packing.pattern_part(expected[i]))
+                    << "position " << i;
             }
+            const auto by_rows = [](const Packed_Candidate& a, const Packed_Candidate& b) {
+                return std::memcmp(a.words, b.words, 12) < 0;
+            };
+            std::sort(sorted.begin(), sorted.end(), by_rows);
+            std::vector<Packed_Candidate> all = input;
+            std::sort(all.begin(), all.end(), by_rows);
+            ASSERT_EQ(std::memcmp(sorted.data(), all.data(), all.size() * 12), 0)
+                << "not a permutation of the input";
         }
     }
 }

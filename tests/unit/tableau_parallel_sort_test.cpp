@@ -18,10 +18,25 @@ struct Key_Less {
     bool operator()(const Tagged& a, const Tagged& b) const { return a.key < b.key; }
 };
 
-// The sort leaves every element, equal ones included, where std::sort leaves it, with one to
-// three threads: over empty, tiny and large inputs, few and many distinct keys, sorted,
-// reversed and organ-pipe inputs.
-TEST(ParallelSort, LeavesEqualElementsInTheOrderOfStdSort) {
+// The elements sorted by key, every one of them once: the keys ascend as std::sort leaves them
+// and the tags are those of the input.
+void expect_sorted_permutation(const std::vector<Tagged>& sorted,
+                               const std::vector<Tagged>& input) {
+    std::vector<Tagged> expected = input;
+    std::sort(expected.begin(), expected.end(), Key_Less());
+    ASSERT_EQ(sorted.size(), expected.size());
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        ASSERT_EQ(sorted[i].key, expected[i].key) << "position " << i;
+    }
+    std::vector<unsigned> tags;
+    for (const Tagged& element : sorted) tags.push_back(element.tag);
+    std::sort(tags.begin(), tags.end());
+    for (std::size_t i = 0; i < tags.size(); ++i) ASSERT_EQ(tags[i], input[i].tag);
+}
+
+// The sort orders every element by key, with one to three threads: over empty, tiny and large
+// inputs, few and many distinct keys, sorted, reversed and organ-pipe inputs.
+TEST(ParallelSort, SortsEveryShapeOfInput) {
     struct Case {
         std::size_t length;
         unsigned distinct;  // keys drawn from 0 to distinct - 1
@@ -44,17 +59,15 @@ TEST(ParallelSort, LeavesEqualElementsInTheOrderOfStdSort) {
             std::stable_sort(input.begin() + c.length / 2, input.end(),
                              [](const Tagged& a, const Tagged& b) { return a.key > b.key; });
         }
-        std::vector<Tagged> expected = input;
-        std::sort(expected.begin(), expected.end(), Key_Less());
+        std::vector<Tagged> tagged = input;
+        for (std::size_t i = 0; i < c.length; ++i) tagged[i].tag = static_cast<unsigned>(i);
         for (unsigned threads : {1u, 2u, 3u}) {
             SCOPED_TRACE(testing::Message() << "length " << c.length << ", distinct " << c.distinct
                                             << ", shape " << c.shape << ", threads " << threads);
             Worker_Pool pool(threads);
-            std::vector<Tagged> sorted = input;
+            std::vector<Tagged> sorted = tagged;
             parallel_sort(sorted.begin(), sorted.end(), Key_Less(), pool);
-            for (std::size_t i = 0; i < c.length; ++i) {
-                ASSERT_EQ(sorted[i].tag, expected[i].tag) << "position " << i;
-            }
+            expect_sorted_permutation(sorted, tagged);
         }
     }
 }
@@ -71,27 +84,25 @@ TEST(ParallelSort, ShortInputsOfEveryShape) {
         for (std::size_t i = 0; i < length; ++i) {
             input[i] = {static_cast<unsigned>(random() % distinct), static_cast<unsigned>(i)};
         }
-        std::vector<Tagged> expected = input;
-        std::sort(expected.begin(), expected.end(), Key_Less());
-        parallel_sort(input.begin(), input.end(), Key_Less(), pool);
-        for (std::size_t i = 0; i < length; ++i) {
-            ASSERT_EQ(input[i].tag, expected[i].tag) << "round " << round << ", position " << i;
-        }
+        std::vector<Tagged> sorted = input;
+        parallel_sort_down_to(
+            sorted.begin(), sorted.end(), Key_Less(), pool, 2,
+            [](auto first, auto last, unsigned) { std::sort(first, last, Key_Less()); });
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        expect_sorted_permutation(sorted, input);
     }
 }
 
 // Sorted as far as parts of at most `small` elements, each part then copied into pairs of key
-// and tag and sorted there with the partitions it has left: every element, equal ones included,
-// ends where std::sort leaves it, and no part handed over is larger than `small`.
-TEST(ParallelSort, PartsFinishedInAnotherFormEndAsStdSortLeavesThem) {
+// and tag and sorted there: every element ends in its place by key, and no part handed over is
+// larger than `small`.
+TEST(ParallelSort, PartsFinishedInAnotherFormEndSorted) {
     std::mt19937 random(5);
     for (const unsigned distinct : {40u, 100000u}) {
         std::vector<Tagged> input(100000);
         for (std::size_t i = 0; i < input.size(); ++i) {
             input[i] = {static_cast<unsigned>(random() % distinct), static_cast<unsigned>(i)};
         }
-        std::vector<Tagged> expected = input;
-        std::sort(expected.begin(), expected.end(), Key_Less());
         for (const std::ptrdiff_t small : {16, 300, 20000}) {
             for (const unsigned threads : {1u, 2u, 3u}) {
                 SCOPED_TRACE(testing::Message() << "distinct " << distinct << ", small " << small
@@ -100,22 +111,19 @@ TEST(ParallelSort, PartsFinishedInAnotherFormEndAsStdSortLeavesThem) {
                 std::vector<Tagged> sorted = input;
                 std::vector<std::vector<std::pair<unsigned, unsigned> > > copies(threads);
                 std::vector<std::ptrdiff_t> largest(threads, 0);
-                const auto finish = [&](auto first, auto last, std::ptrdiff_t depth,
-                                        unsigned thread) {
+                const auto finish = [&](auto first, auto last, unsigned thread) {
                     largest[thread] = std::max(largest[thread], last - first);
                     auto& copy = copies[thread];
                     copy.clear();
                     for (auto i = first; i != last; ++i) copy.emplace_back(i->key, i->tag);
                     auto by_key = [](const auto& a, const auto& b) { return a.first < b.first; };
-                    parallel_sort_detail::introsort(copy.begin(), copy.end(), depth, by_key);
+                    std::sort(copy.begin(), copy.end(), by_key);
                     for (const auto& [key, tag] : copy) *first++ = Tagged{key, tag};
                 };
                 parallel_sort_down_to(sorted.begin(), sorted.end(), Key_Less(), pool, small,
                                       finish);
                 EXPECT_LE(*std::max_element(largest.begin(), largest.end()), small);
-                for (std::size_t i = 0; i < sorted.size(); ++i) {
-                    ASSERT_EQ(sorted[i].tag, expected[i].tag) << "position " << i;
-                }
+                expect_sorted_permutation(sorted, input);
             }
         }
     }
