@@ -155,13 +155,18 @@ It partition_around_median(It first, It last, Less& less) {
     }
 }
 
-// Partitions [first, last) while a part has more than `small` elements and may still be
-// partitioned (`depth` partitions deep at most), and hands every part it leaves to
-// finish(first, last); a part that reaches the depth is handed over whole, however large.
+// Parts of at most this many elements are never partitioned: the median of three elements
+// bounds both scans of a partition only in longer ones.
+constexpr std::ptrdiff_t shortest_partitioned = 17;
+
+// Partitions [first, last) while a part has more than `small` elements (and at least
+// shortest_partitioned) and may still be partitioned (`depth` partitions deep at most), and hands
+// every part it leaves to finish(first, last); a part that reaches the depth is handed over
+// whole, however large.
 template <typename It, typename Less, typename Finish>
 void partition_down_to(It first, It last, std::ptrdiff_t depth, Less& less, std::ptrdiff_t small,
                        Finish& finish) {
-    while (last - first > small && depth > 0) {
+    while (last - first > small && last - first >= shortest_partitioned && depth > 0) {
         --depth;
         const It cut = partition_around_median(first, last, less);
         partition_down_to(cut, last, depth, less, small, finish);
@@ -187,7 +192,8 @@ struct Part {
 }  // namespace parallel_sort_detail
 
 // Sorts [first, last) by `less` with the threads of `pool` as far as parts of at most `small`
-// elements (small >= 2; larger only where an unlucky input has used up the partitions): each part
+// elements (or 16, when small is less; larger only where an unlucky input has used up the
+// partitions): each part
 // that the partitions leave is handed to finish(first, last, thread), on the thread that left
 // it, to be sorted to the end; the parts cover the range. `less` must be a strict weak order and
 // safe to call from several threads at once.

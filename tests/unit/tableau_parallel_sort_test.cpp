@@ -72,8 +72,8 @@ TEST(ParallelSort, SortsEveryShapeOfInput) {
     }
 }
 
-// Many short random inputs, so that the partitions' scans cross at every place within and
-// between their blocks of comparisons.
+// Many short random inputs, partitioned down to the shortest parts, so that the partitions' scans
+// cross at every place within and between their blocks of comparisons.
 TEST(ParallelSort, ShortInputsOfEveryShape) {
     std::mt19937 random(11);
     Worker_Pool pool(1);
