@@ -146,8 +146,10 @@ std::vector<Position_Pair> adjacent_pairs(const Mode_Tableau<T>& t, const Adjace
             generate_pairs_with(t, block, negative_rows, filter, round, refused, pool);
             keep_adjacent(t, lists, round.cut, round.high, covering, position_of, adjacent, pool);
         };
+        // Pairs with one union pattern are not duplicates here: at most one of them is adjacent.
         in_generation_rounds(lists, static_cast<unsigned>(lists.size()), candidate_budget(),
-                             generate, [](Candidate_List& list) { list.release(); });
+                             nullptr, generate,
+                             [](Candidate_List& list, std::uint64_t) { list.release(); });
     }
     std::vector<Position_Pair> pairs = std::move(adjacent[0]);
     for (unsigned thread = 1; thread < adjacent.size(); ++thread) {

@@ -132,7 +132,9 @@ void classify_rows(const Mode_Tableau<T>& t, const Pattern_Table& table, unsigne
 // fills list k; a pair sharing fewer is refused. The first round of a step prints each class's
 // heading to standard output just before its pairs, adds the class's size product to `possible`
 // and counts the refused pairs in `tests_saved`. The pairs of every large class are shared out
-// over the threads of `pool`; the lists end exactly as with one thread.
+// over the threads of `pool`; the lists end exactly as with one thread but for the duplicates a
+// round with the rows' patterns drops (Generation_Round::patterns), of which the first
+// generated pair of each union pattern is never one.
 template <typename T>
 void generate_candidates(const Mode_Tableau<T>& t, const Row_Classes& classes,
                          Generation_Round& round, std::int64_t& tests_saved, std::int64_t& possible,

@@ -18,75 +18,6 @@ std::uint64_t hash_of(const unsigned* pattern, unsigned words) {
     return h;
 }
 
-// The candidates kept so far, by union pattern, in an open-addressing table at most three
-// quarters full. A slot holds a tag (the hash's highest 24 bits, made odd so that 0 marks a free
-// slot) and the kept candidate's position in the list (40 bits, a trillion pairs); a pattern whose
-// tag matches is compared with the union of the kept candidate's rows.
-class Kept_Patterns {
-   public:
-    Kept_Patterns(const Candidate_List& list, const Bit_Pattern& bits)
-        : list_(list), bits_(bits), words_(bits.words_per_row) {
-        slots_.assign(1024, 0);
-    }
-
-    // True when a candidate of `pattern` was kept before; else keeps the one at `position`.
-    bool seen_else_keep(const unsigned* pattern, std::uint64_t hash, std::size_t position) {
-        const std::uint64_t tag = (hash >> 40) | 1u;
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-            std::uint64_t& kept = slots_[slot];
-            if (kept == 0) {
-                kept = tag << position_bits | position;
-                if (++kept_ * 4 > slots_.size() * 3) grow();
-                return false;
-            }
-            if (kept >> position_bits == tag && same_union(pattern, list_[kept & position_mask])) {
-                return true;
-            }
-        }
-    }
-
-    // Where the pattern of hash `hash` is looked for first, for a prefetch.
-    const void* first_slot(std::uint64_t hash) const { return &slots_[hash & (slots_.size() - 1)]; }
-
-   private:
-    static constexpr unsigned position_bits = 40;
-    static constexpr std::uint64_t position_mask = (std::uint64_t(1) << position_bits) - 1;
-
-    bool same_union(const unsigned* pattern, combination pair) const {
-        const unsigned* a = bits_.pattern(pair.row1);
-        const unsigned* b = bits_.pattern(pair.row2);
-        for (unsigned w = 0; w < words_; ++w) {
-            if ((a[w] | b[w]) != pattern[w]) return false;
-        }
-        return true;
-    }
-
-    // Doubles the table and files the kept candidates again, by the tags' hashes.
-    void grow() {
-        std::vector<std::uint64_t> old(slots_.size() * 2, 0);
-        old.swap(slots_);
-        const std::size_t mask = slots_.size() - 1;
-        std::vector<unsigned> pattern(words_);
-        for (const std::uint64_t kept : old) {
-            if (kept == 0) continue;
-            const combination pair = list_[kept & position_mask];
-            const unsigned* a = bits_.pattern(pair.row1);
-            const unsigned* b = bits_.pattern(pair.row2);
-            for (unsigned w = 0; w < words_; ++w) pattern[w] = a[w] | b[w];
-            std::size_t slot = hash_of(pattern.data(), words_) & mask;
-            while (slots_[slot] != 0) slot = (slot + 1) & mask;
-            slots_[slot] = kept;
-        }
-    }
-
-    const Candidate_List& list_;
-    const Bit_Pattern& bits_;
-    unsigned words_;
-    std::vector<std::uint64_t> slots_;
-    std::size_t kept_ = 0;
-};
-
 // The pass lets the pages of the pairs it has read go whenever it has read this many bytes
 // more.
 constexpr std::size_t let_go_bytes = std::size_t(32) << 20;
@@ -95,11 +26,33 @@ constexpr std::size_t let_go_bytes = std::size_t(32) << 20;
 // of them is looked up.
 constexpr std::size_t group = 16;
 
-// Walks the pairs [begin, end) of the list in order and keeps each whose union pattern `table`
-// does not hold yet, setting it at position kept onward (kept <= begin) and filing it there;
-// returns the position after the last one kept.
-std::size_t keep_new_patterns(Candidate_List& list, const Bit_Pattern& bits, std::size_t begin,
-                              std::size_t end, std::size_t kept, Kept_Patterns& table) {
+}  // namespace
+
+Seen_Patterns::Seen_Patterns(unsigned words) : words_(words), narrow_(words <= 2) {
+    slots_.assign(1024, 0);
+}
+
+void Seen_Patterns::grow() {
+    std::vector<std::uint64_t> old(slots_.size() * 2, 0);
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    std::vector<unsigned> pattern(words_);
+    for (const std::uint64_t kept : old) {
+        if (kept == 0) continue;
+        if (narrow_) {
+            pattern[0] = static_cast<unsigned>(kept >> 32);
+            if (words_ > 1) pattern[1] = static_cast<unsigned>(kept);
+        } else {
+            std::copy(stored(kept), stored(kept) + words_, pattern.begin());
+        }
+        std::size_t slot = hash_of(pattern.data(), words_) & mask;
+        while (slots_[slot] != 0) slot = (slot + 1) & mask;
+        slots_[slot] = kept;
+    }
+}
+
+std::size_t keep_unseen(Candidate_List& list, const Bit_Pattern& bits, std::size_t begin,
+                        std::size_t end, std::size_t kept, Seen_Patterns& table) {
     const unsigned words = bits.words_per_row;
     std::vector<unsigned> patterns(group * words);
     std::array<std::uint64_t, group> hashes;
@@ -124,15 +77,16 @@ std::size_t keep_new_patterns(Candidate_List& list, const Bit_Pattern& bits, std
             __builtin_prefetch(table.first_slot(hashes[i]));
         }
         for (std::size_t i = 0; i < n; ++i) {
-            // Set at once, so that the table finds it there when it grows: position kept is at
-            // most first + i, so the pairs not read yet stay as they are; a duplicate's pair
-            // there is overwritten by the next one kept.
+            // Position kept is at most first + i, so the pairs not read yet stay as they are; a
+            // duplicate's pair there is overwritten by the next one kept.
             list.set(kept, pairs[i]);
-            if (!table.seen_else_keep(patterns.data() + i * words, hashes[i], kept)) ++kept;
+            if (!table.seen_else_keep(patterns.data() + i * words, hashes[i])) ++kept;
         }
     }
     return kept;
 }
+
+namespace {
 
 // Lists shorter than this are de-duplicated by one thread alone.
 constexpr std::size_t shared_list = std::size_t(1) << 16;
@@ -149,11 +103,10 @@ std::size_t keep_first_generated(Candidate_List& list, const Bit_Pattern& bits, 
     std::vector<std::size_t> bounds(threads + 1);
     for (unsigned t = 0; t <= threads; ++t) bounds[t] = count * t / threads;
     std::vector<std::size_t> part_kept(threads);
-    std::vector<std::unique_ptr<Kept_Patterns> > tables(threads);
+    std::vector<std::unique_ptr<Seen_Patterns> > tables(threads);
     const auto keep_in_part = [&](unsigned t) {
-        tables[t] = std::make_unique<Kept_Patterns>(list, bits);
-        part_kept[t] =
-            keep_new_patterns(list, bits, bounds[t], bounds[t + 1], bounds[t], *tables[t]);
+        tables[t] = std::make_unique<Seen_Patterns>(bits.words_per_row);
+        part_kept[t] = keep_unseen(list, bits, bounds[t], bounds[t + 1], bounds[t], *tables[t]);
         // Only the first part's table is asked again.
         if (t > 0) tables[t].reset();
     };
@@ -166,7 +119,7 @@ std::size_t keep_first_generated(Candidate_List& list, const Bit_Pattern& bits, 
     }
     std::size_t kept = part_kept[0];
     for (unsigned t = 1; t < threads; ++t) {
-        kept = keep_new_patterns(list, bits, bounds[t], part_kept[t], kept, *tables[0]);
+        kept = keep_unseen(list, bits, bounds[t], part_kept[t], kept, *tables[0]);
     }
     list.truncate(kept);
     return kept;

@@ -6,7 +6,22 @@ void Generation_Round::keep_within_budget() {
     while (stored > budget && cut + 1 < top) {
         stored -= lists[cut].size();
         lists[cut].release();
+        dropped[cut] = 0;
+        for (auto& tables : seen_) tables[cut].reset();
         ++cut;
     }
     check_at = stored <= budget ? budget : stored + budget / 16 + 1;
 }
+
+void Generation_Round::prepare_threads(unsigned threads) {
+    seen_.resize(threads);
+    for (auto& tables : seen_) tables.resize(lists.size());
+}
+
+Seen_Patterns& Generation_Round::the_seen(unsigned thread, unsigned k) {
+    std::unique_ptr<Seen_Patterns>& table = seen_[thread][k];
+    if (!table) table = std::make_unique<Seen_Patterns>(patterns->words_per_row);
+    return *table;
+}
+
+void Generation_Round::forget_seen() { seen_.clear(); }

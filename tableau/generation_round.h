@@ -1,9 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
+#include <memory>
+#include <vector>
 
+#include "tableau/bit_pattern.h"
 #include "tableau/candidate_list.h"
+#include "tableau/first_generated.h"
 
 // One round of candidate generation in a column step: it fills the lists [cut, high) of
 // `lists`, indexed by number of common zero columns, and leaves the lists [low, cut) to a later
@@ -18,8 +23,15 @@ struct Generation_Round {
     static constexpr std::size_t unlimited = std::numeric_limits<std::size_t>::max();
 
     Generation_Round(Candidate_Lists& lists, unsigned low, unsigned high, std::size_t budget,
-                     bool first)
-        : lists(lists), low(low), high(high), budget(budget), first(first), cut(low) {}
+                     bool first, const Bit_Pattern* patterns = nullptr)
+        : lists(lists),
+          low(low),
+          high(high),
+          budget(budget),
+          first(first),
+          patterns(patterns),
+          cut(low),
+          dropped(lists.size(), 0) {}
 
     // Whether the round fills list k.
     bool takes(unsigned k) const { return k >= cut && k < high; }
@@ -53,6 +65,13 @@ struct Generation_Round {
                                           : static_cast<std::size_t>(expected));
     }
 
+    // Where the lists' pairs share out over several threads, each thread with its own table
+    // per list (the_seen(thread, k)), made for `threads` threads by prepare_threads.
+    void prepare_threads(unsigned threads);
+    Seen_Patterns& the_seen(unsigned thread, unsigned k);
+    // Lets every table go, once the round's pairs are generated.
+    void forget_seen();
+
     Candidate_Lists& lists;
     const unsigned low;
     const unsigned high;
@@ -60,27 +79,39 @@ struct Generation_Round {
     // The first round of a step prints the class headings and counts the refused and the
     // possible pairs; later rounds only fill their lists.
     const bool first;
+    // With the rows' patterns given, a thread that generates pairs drops every pair whose union
+    // pattern it generated before for the same list: of the pairs with one union pattern only
+    // the first generated is ever kept (keep_first_generated), and a thread's pairs come in the
+    // order they are generated. The lists then hold few more pairs than they keep. The pairs
+    // dropped from list k are counted in dropped[k]; a list given up counts again from 0.
+    const Bit_Pattern* const patterns;
     unsigned cut;
     std::size_t stored = 0;  // pairs in the lists [cut, high)
+    std::vector<std::uint64_t> dropped;
 
    private:
     // The budget is checked again once `stored` passes this: when no list could be given up,
     // only after a sixteenth of the budget more.
     std::size_t check_at = budget;
+    // Per thread and list: the union patterns the thread generated for the list.
+    std::vector<std::vector<std::unique_ptr<Seen_Patterns> > > seen_;
 };
 
 // The rounds of a column step over the lists [0, high) of `lists`, each list holding the pairs of
-// one number of common zero columns: every round calls generate(round) to fill the lists it
-// takes, then process(list) on each of them, the highest first, which empties it. The rounds go
+// one number of common zero columns: every round (dropping duplicates with `patterns`, see
+// Generation_Round) calls generate(round) to fill the lists it takes, then process(list, dropped)
+// on each of them, the highest first, which empties it; `dropped` counts the pairs the round
+// dropped from it. The rounds go
 // on until one has filled the lowest list; with a budget no smaller than the step's pairs there
 // is one round.
 template <typename Generate, typename Process>
 void in_generation_rounds(Candidate_Lists& lists, unsigned high, std::size_t budget,
-                          Generate&& generate, Process&& process) {
+                          const Bit_Pattern* patterns, Generate&& generate, Process&& process) {
     for (bool first = true;; first = false) {
-        Generation_Round round(lists, 0, high, budget, first);
+        Generation_Round round(lists, 0, high, budget, first, patterns);
         generate(round);
-        for (unsigned k = high; k-- > round.cut;) process(lists[k]);
+        round.forget_seen();
+        for (unsigned k = high; k-- > round.cut;) process(lists[k], round.dropped[k]);
         if (round.cut == round.low) return;
         high = round.cut;
     }

@@ -539,8 +539,18 @@ void make_rows_of_column(Kernel_Tableau<T>& t, const Row_Classes& classes,
         for (unsigned k = round.cut; k < round.high; ++k) found += candidates[k].size();
         t.begin_phase(Step_Count::Phase::candidates_decided, found);
     };
-    in_generation_rounds(candidates, t.reactions, candidate_budget(), generate,
-                         [&](Candidate_List& list) { process_candidates(t, list, column, run); });
+    const auto process = [&](Candidate_List& list, std::uint64_t dropped) {
+        run.counters.tests_saved += static_cast<std::int64_t>(dropped);
+        process_candidates(t, list, column, run);
+    };
+    // One thread drops the duplicates as it generates them, so that a step's lists hold little
+    // more than their distinct candidates (ecolicentral_biomass: 463 MiB at the peak instead of
+    // 806). Several threads leave them to keep_first_generated, where they share the list in
+    // contiguous parts: measured there, two threads that drop their own duplicates as they
+    // generate gained 1.2 times over one, and 1.4 times when they leave them.
+    const Bit_Pattern* drop_duplicates_of = run.pool.size() == 1 ? &t.bit_patterns : nullptr;
+    in_generation_rounds(candidates, t.reactions, candidate_budget(), drop_duplicates_of, generate,
+                         process);
 }
 
 // Moves the highest live rows into the lowest free slots until the rows occupy slots 0 to
