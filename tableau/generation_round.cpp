@@ -6,7 +6,7 @@ void Generation_Round::keep_within_budget() {
     while (stored > budget && cut + 1 < top) {
         stored -= lists[cut].size();
         lists[cut].release();
-        dropped[cut] = 0;
+        // Its pairs are generated again in a later round, with tables of its own.
         for (auto& tables : seen_) tables[cut].reset();
         ++cut;
     }

@@ -83,7 +83,8 @@ struct Generation_Round {
     // pattern it generated before for the same list: of the pairs with one union pattern only
     // the first generated is ever kept (keep_first_generated), and a thread's pairs come in the
     // order they are generated. The lists then hold few more pairs than they keep. The pairs
-    // dropped from list k are counted in dropped[k]; a list given up counts again from 0.
+    // dropped from list k are counted in dropped[k]; a list given up counts again in the round that
+    // generates it again.
     const Bit_Pattern* const patterns;
     unsigned cut;
     std::size_t stored = 0;  // pairs in the lists [cut, high)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <regex>
@@ -11,6 +12,7 @@
 
 #include "tableau/candidates.h"
 #include "tableau/condition_seven_rows.h"
+#include "tableau/first_generated.h"
 #include "tableau/kernel_tableau.h"
 #include "tableau/pattern_table.h"
 #include "tableau/worker_pool.h"
@@ -314,6 +316,61 @@ TEST(GenerateCandidates, RoundsWithinABudgetGiveTheListsOfOneRound) {
             EXPECT_EQ(rounds > 0, budget < total);
         }
     }
+}
+
+// A round given the rows' patterns drops, thread by thread, the pairs whose union pattern the
+// thread generated before for the same list, and counts them per list; a list given up counts
+// them again in the round that generates it again. The first generated pair of each pattern is never dropped, so each list
+// cleared of its duplicates is that of a round that drops none, for one to three threads and
+// budgets that give lists up.
+TEST(GenerateCandidates, RoundsThatDropDuplicatesKeepTheFirstGeneratedPairs) {
+    std::mt19937 random(12);
+    const Kernel_Tableau<int> t = random_pair_tableau(random, 12);
+    const Row_Classes classes = classes_of_column_0(t);
+    const unsigned reactions = t.reactions;
+    Worker_Pool one(1);
+    Candidate_Lists whole(reactions);
+    std::int64_t whole_saved = 0, whole_possible = 0;
+    ::testing::internal::CaptureStdout();
+    generate_candidates(t, classes, whole, whole_saved, whole_possible);
+    ::testing::internal::GetCapturedStdout();
+    std::vector<std::size_t> generated(reactions);
+    for (unsigned k = 0; k < reactions; ++k) {
+        generated[k] = whole[k].size();
+        keep_first_generated(whole[k], t.bit_patterns, one);
+    }
+    Pairs_By_List expected(reactions);
+    take_pairs(whole, 0, reactions, expected);
+    // Budgets below the pairs the lists keep, so that lists are given up after they dropped some.
+    std::size_t largest_kept = 0;
+    for (const Candidate_List& list : whole) largest_kept = std::max(largest_kept, list.size());
+    std::uint64_t dropped_in_all = 0;
+    for (const std::size_t budget : {Generation_Round::unlimited, std::size_t(1), largest_kept}) {
+        for (const unsigned threads : {1u, 2u, 3u}) {
+            SCOPED_TRACE(testing::Message() << "budget " << budget << ", threads " << threads);
+            Worker_Pool pool(threads);
+            Candidate_Lists lists(reactions);
+            Pairs_By_List made(reactions);
+            std::int64_t tests_saved = 0, possible = 0;
+            ::testing::internal::CaptureStdout();
+            for (unsigned high = reactions;;) {
+                Generation_Round round(lists, 0, high, budget, high == reactions, &t.bit_patterns);
+                generate_candidates(t, classes, round, tests_saved, possible, pool);
+                for (unsigned k = round.cut; k < high; ++k) {
+                    EXPECT_EQ(lists[k].size() + round.dropped[k], generated[k]) << "list " << k;
+                    dropped_in_all += round.dropped[k];
+                    keep_first_generated(lists[k], t.bit_patterns, one);
+                }
+                take_pairs(lists, round.cut, high, made);
+                for (Candidate_List& list : lists) list.release();
+                if (round.cut == round.low) break;
+                high = round.cut;
+            }
+            ::testing::internal::GetCapturedStdout();
+            EXPECT_EQ(made, expected);
+        }
+    }
+    EXPECT_GT(dropped_in_all, 0u);
 }
 
 TEST(CommonZeroCount, CountsTheColumnsWhereBothRowsAreZero) {
