@@ -32,6 +32,14 @@ Seen_Patterns::Seen_Patterns(unsigned words) : words_(words), narrow_(words <= 2
     slots_.assign(1024, 0);
 }
 
+bool Seen_Patterns::pair_seen_else_keep(const Bit_Pattern& bits, combination pair) {
+    united_.resize(words_);
+    const unsigned* a = bits.pattern(pair.row1);
+    const unsigned* b = bits.pattern(pair.row2);
+    for (unsigned w = 0; w < words_; ++w) united_[w] = a[w] | b[w];
+    return seen_else_keep(united_.data(), hash_of(united_.data(), words_));
+}
+
 void Seen_Patterns::grow() {
     std::vector<std::uint64_t> old(slots_.size() * 2, 0);
     old.swap(slots_);

@@ -43,6 +43,9 @@ class Seen_Patterns {
         }
     }
 
+    // seen_else_keep for the union pattern of the rows of `pair`.
+    bool pair_seen_else_keep(const Bit_Pattern& bits, combination pair);
+
     // Where the pattern of hash `hash` is looked for first, for a prefetch.
     const void* first_slot(std::uint64_t hash) const { return &slots_[hash & (slots_.size() - 1)]; }
 
@@ -59,7 +62,8 @@ class Seen_Patterns {
     unsigned words_;
     bool narrow_;
     std::vector<std::uint64_t> slots_;
-    std::vector<unsigned> wide_;  // the patterns of more than two words
+    std::vector<unsigned> wide_;    // the patterns of more than two words
+    std::vector<unsigned> united_;  // scratch for pair_seen_else_keep
     std::size_t kept_ = 0;
 };
 

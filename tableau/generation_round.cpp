@@ -25,3 +25,8 @@ Seen_Patterns& Generation_Round::the_seen(unsigned thread, unsigned k) {
 }
 
 void Generation_Round::forget_seen() { seen_.clear(); }
+
+bool Generation_Round::seen_before(unsigned k, combination pair) {
+    if (seen_.empty()) prepare_threads(1);
+    return the_seen(0, k).pair_seen_else_keep(*patterns, pair);
+}

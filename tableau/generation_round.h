@@ -36,9 +36,15 @@ struct Generation_Round {
     // Whether the round fills list k.
     bool takes(unsigned k) const { return k >= cut && k < high; }
 
-    // Appends `pair` to list k when the round fills it, and keeps within the budget.
+    // Appends `pair` to list k when the round fills it (and, where the round drops duplicates,
+    // when its union pattern is new to the list), and keeps within the budget. The pairs added
+    // this way are one stream with those that thread 0 generates.
     void add(unsigned k, combination pair) {
         if (!takes(k)) return;
+        if (patterns != nullptr && seen_before(k, pair)) {
+            ++dropped[k];
+            return;
+        }
         lists[k].push_back(pair);
         if (++stored > check_at) keep_within_budget();
     }
@@ -94,6 +100,10 @@ struct Generation_Round {
     // The budget is checked again once `stored` passes this: when no list could be given up,
     // only after a sixteenth of the budget more.
     std::size_t check_at = budget;
+    // Whether thread 0 generated a pair of the union pattern of `pair` for list k before; files
+    // it when not.
+    bool seen_before(unsigned k, combination pair);
+
     // Per thread and list: the union patterns the thread generated for the list.
     std::vector<std::vector<std::unique_ptr<Seen_Patterns> > > seen_;
 };

@@ -176,12 +176,13 @@ void sort_unkeyed(Candidate_List& list, const Bit_Pattern& bits, const Candidate
 // and what they took goes back at once. The distinct candidates are keyed and sorted in the
 // list's own memory; where the rows' numbers fit beside the pattern, a keyed candidate takes 12
 // bytes instead of 16. Their patterns all differ, so any sort gives the same order.
+// A list whose duplicates went as they were generated (`distinct`) is only sorted.
 template <typename T>
-void drop_duplicate_candidates(const Kernel_Tableau<T>& t, Candidate_List& list,
+void drop_duplicate_candidates(const Kernel_Tableau<T>& t, Candidate_List& list, bool distinct,
                                Mode_Counters& counters, Worker_Pool& pool) {
     const Bit_Pattern& bits = t.bit_patterns;
     const std::size_t count = list.size();
-    const std::size_t kept = keep_first_generated(list, bits, pool);
+    const std::size_t kept = distinct ? count : keep_first_generated(list, bits, pool);
     list.shrink_to(kept, pool);
     // Free memory kept by the allocator would count beside the keyed candidates.
     if (kept > trimmed_list) malloc_trim(0);
@@ -475,8 +476,9 @@ void decide_in_batches(Kernel_Tableau<T>& t, Candidate_List& list, unsigned colu
 }
 
 // Tests the candidates of one list, largest union pattern first, and turns every conically
-// independent one into a new row that is zero in `column`. Empties the list. With several
-// threads the candidates are tested in batches; the rows made and the counters are the same.
+// independent one into a new row that is zero in `column`. Empties the list; `distinct` when its
+// duplicates went as they were generated. With several threads the candidates are tested in
+// batches; the rows made and the counters are the same.
 //
 // The order within the list matters: rows made from earlier candidates block later ones, and
 // condition seven deletes with each new row, so another order makes other rows in between and
@@ -484,11 +486,11 @@ void decide_in_batches(Kernel_Tableau<T>& t, Candidate_List& list, unsigned colu
 // (keep_first_generated); two of them can combine into different rows where more columns
 // cancel, so the rule is fixed, the same for every number of threads.
 template <typename T>
-void process_candidates(Kernel_Tableau<T>& t, Candidate_List& list, unsigned column,
+void process_candidates(Kernel_Tableau<T>& t, Candidate_List& list, bool distinct, unsigned column,
                         Mode_Run& run) {
     if (list.empty()) return;
     const std::size_t found = list.size();
-    drop_duplicate_candidates(t, list, run.counters, run.pool);
+    drop_duplicate_candidates(t, list, distinct, run.counters, run.pool);
     t.count_done(found - list.size());
     while (run.replica) {
         // Short lists and what long ones leave after their full batches go in smaller batches,
@@ -539,16 +541,16 @@ void make_rows_of_column(Kernel_Tableau<T>& t, const Row_Classes& classes,
         for (unsigned k = round.cut; k < round.high; ++k) found += candidates[k].size();
         t.begin_phase(Step_Count::Phase::candidates_decided, found);
     };
-    const auto process = [&](Candidate_List& list, std::uint64_t dropped) {
-        run.counters.tests_saved += static_cast<std::int64_t>(dropped);
-        process_candidates(t, list, column, run);
-    };
-    // One thread drops the duplicates as it generates them, so that a step's lists hold little
-    // more than their distinct candidates (ecolicentral_biomass: 463 MiB at the peak instead of
-    // 806). Several threads leave them to keep_first_generated, where they share the list in
+    // One thread drops the duplicates as it generates them, so that a step's lists hold only
+    // their distinct candidates (ecolicentral_biomass: 463 MiB at the peak instead of 806).
+    // Several threads leave them to keep_first_generated, where they share the list in
     // contiguous parts: measured there, two threads that drop their own duplicates as they
     // generate gained 1.2 times over one, and 1.4 times when they leave them.
     const Bit_Pattern* drop_duplicates_of = run.pool.size() == 1 ? &t.bit_patterns : nullptr;
+    const auto process = [&](Candidate_List& list, std::uint64_t dropped) {
+        run.counters.tests_saved += static_cast<std::int64_t>(dropped);
+        process_candidates(t, list, drop_duplicates_of != nullptr, column, run);
+    };
     in_generation_rounds(candidates, t.reactions, candidate_budget(), drop_duplicates_of, generate,
                          process);
 }

@@ -252,18 +252,17 @@ void parallel_sort_down_to(It first, It last, Less less, Worker_Pool& pool, std:
     });
 }
 
-// Sorts [first, last) by `less` with the threads of `pool`, their parts finished by std::sort.
-// `less` must be a strict weak order and safe to call from several threads at once.
+// Parts that parallel_sort leaves to std::sort: the partitions' block scans compare without
+// branching, and std::sort finishes a part this short by insertion.
+constexpr std::ptrdiff_t finished_part = 16;
+
+// Sorts [first, last) by `less` with the threads of `pool`, partitioning down to parts of at most
+// finished_part elements, which std::sort finishes. `less` must be a strict weak order and safe
+// to call from several threads at once.
 template <typename It, typename Less>
 void parallel_sort(It first, It last, Less less, Worker_Pool& pool) {
-    if (pool.size() == 1) {
-        std::sort(first, last, less);
-        return;
-    }
     auto by_std_sort = [&less](It part_first, It part_last, unsigned) {
         std::sort(part_first, part_last, less);
     };
-    const std::ptrdiff_t parts = 8 * static_cast<std::ptrdiff_t>(pool.size());
-    parallel_sort_down_to(first, last, less, pool,
-                          std::max<std::ptrdiff_t>(4096, (last - first) / parts), by_std_sort);
+    parallel_sort_down_to(first, last, less, pool, finished_part, by_std_sort);
 }

@@ -439,6 +439,32 @@ TEST(ElementaryModesProperty, LargeCoefficientsAreComputedExactlyWithWiderIntege
     EXPECT_GE(escalated, 10);
 }
 
+// How a run is set up: its threads, its candidate budget and its batch size.
+struct Setting {
+    unsigned threads;
+    std::size_t budget;
+    std::size_t batch;
+};
+
+// Runs `net` with each setting: the modes and every console line must be those of the run `one`.
+// Leaves the defaults set.
+void expect_settings_change_nothing(const Network& net, const Program_Modes& one,
+                                    std::initializer_list<Setting> settings) {
+    for (const Setting& setting : settings) {
+        SCOPED_TRACE(testing::Message() << setting.threads << " threads, budget " << setting.budget
+                                        << ", batch " << setting.batch);
+        set_thread_count(setting.threads);
+        set_candidate_budget(setting.budget);
+        set_batch_size(setting.batch);
+        const Program_Modes other = program_modes(net);
+        EXPECT_EQ(other.modes, one.modes);
+        EXPECT_EQ(without_times(other.console), without_times(one.console));
+    }
+    set_candidate_budget(default_candidate_budget);
+    set_batch_size(default_batch_size);
+    set_thread_count(0);
+}
+
 // The mode iteration shares candidate generation, sorting and testing out over the threads once
 // a class or a list is large; networks of 18 to 24 mostly reversible reactions make such lists.
 // A candidate budget far below what the column steps need makes every large step generate its
@@ -454,29 +480,15 @@ TEST(ElementaryModesProperty, ThreadCountAndCandidateBudgetChangeNeitherModesNor
     set_thread_count(1);
     const Program_Modes one = program_modes(net);
     EXPECT_EQ(one.modes.size(), 818u);
-    struct Setting {
-        unsigned threads;
-        std::size_t budget;
-        std::size_t batch;
-    };
     // Batches of a few candidates make every list of a step go through many batches, each
     // tested while rows are made and deleted by the one before it.
-    for (const Setting& setting :
-         {Setting{3, default_candidate_budget, default_batch_size}, Setting{1, 100, 3},
-          Setting{3, 100, default_batch_size}, Setting{2, default_candidate_budget, 1},
-          Setting{3, default_candidate_budget, 5}, Setting{2, 100, 64}}) {
-        SCOPED_TRACE(testing::Message() << setting.threads << " threads, budget " << setting.budget
-                                        << ", batch " << setting.batch);
-        set_thread_count(setting.threads);
-        set_candidate_budget(setting.budget);
-        set_batch_size(setting.batch);
-        const Program_Modes other = program_modes(net);
-        EXPECT_EQ(other.modes, one.modes);
-        EXPECT_EQ(without_times(other.console), without_times(one.console));
-    }
-    set_candidate_budget(default_candidate_budget);
-    set_batch_size(default_batch_size);
-    set_thread_count(0);
+    expect_settings_change_nothing(net, one,
+                                   {{3, default_candidate_budget, default_batch_size},
+                                    {1, 100, 3},
+                                    {3, 100, default_batch_size},
+                                    {2, default_candidate_budget, 1},
+                                    {3, default_candidate_budget, 5},
+                                    {2, 100, 64}});
 }
 
 // With several threads a batch of candidates is tested against the rows as they stood before the
@@ -538,18 +550,11 @@ TEST(ElementaryModesProperty, PointedNetworksGiveTheSameModesWhateverTheThreadsA
                      << "network " << index << ", " << one.modes.size() << " modes\n"
                      << describe(net));
         for (const Vector& mode : one.modes) check_mode(net, mode);
-        for (const auto& [threads, budget] : {std::pair<unsigned, std::size_t>{3, 100},
-                                              {2, default_candidate_budget},
-                                              {3, std::size_t(1) << 16},
-                                              {1, 1000}}) {
-            SCOPED_TRACE(testing::Message() << threads << " threads, budget " << budget);
-            set_thread_count(threads);
-            set_candidate_budget(budget);
-            const Program_Modes other = program_modes(net);
-            EXPECT_EQ(other.modes, one.modes);
-            EXPECT_EQ(without_times(other.console), without_times(one.console));
-        }
-        set_candidate_budget(default_candidate_budget);
+        expect_settings_change_nothing(net, one,
+                                       {{3, 100, default_batch_size},
+                                        {2, default_candidate_budget, default_batch_size},
+                                        {3, std::size_t(1) << 16, default_batch_size},
+                                        {1, 1000, default_batch_size}});
     }
     set_thread_count(0);
     EXPECT_EQ(compared, 2);
