@@ -320,9 +320,9 @@ TEST(GenerateCandidates, RoundsWithinABudgetGiveTheListsOfOneRound) {
 
 // A round given the rows' patterns drops, thread by thread, the pairs whose union pattern the
 // thread generated before for the same list, and counts them per list; a list given up counts
-// them again in the round that generates it again. The first generated pair of each pattern is never dropped, so each list
-// cleared of its duplicates is that of a round that drops none, for one to three threads and
-// budgets that give lists up.
+// them again in the round that generates it again. The first generated pair of each pattern is
+// never dropped, so each list cleared of its duplicates is that of a round that drops none, for one
+// to three threads and budgets that give lists up.
 TEST(GenerateCandidates, RoundsThatDropDuplicatesKeepTheFirstGeneratedPairs) {
     std::mt19937 random(12);
     const Kernel_Tableau<int> t = random_pair_tableau(random, 12);
