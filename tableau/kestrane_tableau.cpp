@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iostream>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <stdexcept>
@@ -35,11 +36,30 @@ struct Adjacency_Masks {
     std::vector<unsigned> reversible;  // the padding bits included
 };
 
-// What the column steps of one convex-basis run share: the threads and the candidate lists of
-// the adjacency tests, one per number of common zero columns.
-struct Convex_Run {
-    Worker_Pool pool;
+// What the column steps of one convex-basis run share: the threads of the adjacency tests and the
+// candidate lists, one per number of common zero columns. The threads start with the first step
+// that has many pairs: most convex bases (the conservation relations', small networks') have
+// none, and start no thread.
+class Convex_Run {
+   public:
+    Convex_Run(unsigned threads, unsigned reactions) : lists(reactions + 1), threads_(threads) {}
+
+    // The threads for a step of `pairs` pairs of opposite signs.
+    Worker_Pool& pool_for(std::size_t pairs) {
+        if (pairs < shared_step_pairs) return one_thread_;
+        if (!pool_) pool_ = std::make_unique<Worker_Pool>(threads_);
+        return *pool_;
+    }
+
     Candidate_Lists lists;
+
+   private:
+    // Steps of fewer pairs are tested on the calling thread alone.
+    static constexpr std::size_t shared_step_pairs = std::size_t(1) << 14;
+
+    unsigned threads_;
+    Worker_Pool one_thread_{1};
+    std::unique_ptr<Worker_Pool> pool_;
 };
 
 template <typename Table>
@@ -168,7 +188,7 @@ std::vector<Position_Pair> pairs_to_combine(Table& t, Kestrane_Iteration& it,
                                    .reversible = &masks.reversible,
                                    .wanted = zeros_for_adjacency(t, step),
                                    .opposite_pairs = choice.opposite_pairs};
-    pairs = adjacent_pairs(t, adjacency, run.lists, run.pool);
+    pairs = adjacent_pairs(t, adjacency, run.lists, run.pool_for(choice.opposite_pairs));
     it.ignored += static_cast<unsigned>(choice.opposite_pairs - pairs.size());
     return pairs;
 }
@@ -295,7 +315,7 @@ void Kestrane_Tableau<T, Combination>::convex_basis(Kestrane_Iteration& it, bool
     Adjacency_Masks masks{irreversibility_mask(this->irreversible_columns, words),
                           std::vector<unsigned>(words)};
     for (unsigned w = 0; w < words; ++w) masks.reversible[w] = ~masks.irreversible[w];
-    Convex_Run run{Worker_Pool(this->thread_total()), Candidate_Lists(this->reactions + 1)};
+    Convex_Run run(this->thread_total(), this->reactions);
     const unsigned constraint_columns = this->stride - this->reactions;
 
     this->req_zeros = static_cast<int>(
