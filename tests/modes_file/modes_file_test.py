@@ -316,7 +316,9 @@ def shared_networks():
 
 
 @pytest.mark.networks
-@pytest.mark.parametrize("network", shared_networks(), ids=lambda p: p.stem)
+# The ids are named from the list itself: without ../shared/networks the list is empty and
+# pytest skips the test, where an id function would be handed pytest's "not set" marker.
+@pytest.mark.parametrize("network", shared_networks(), ids=[p.stem for p in shared_networks()])
 def test_shared_network(tmp_path, network):
     if os.environ.get("KESTRANE_SANITIZED"):
         pytest.skip("whole networks take too long in the sanitizer build")
