@@ -29,8 +29,13 @@ class Bit_Pattern {
     unsigned count_common_zeros(unsigned a, unsigned b, const unsigned* mask) const;
 
     // Writes the union (word by word or) of the patterns of rows a and b into `out`, which has
-    // words_per_row words: the support of a combination of the two rows, at most.
-    void unite(unsigned a, unsigned b, unsigned* out) const;
+    // words_per_row words: the support of a combination of the two rows, at most. Inline: the
+    // de-duplication of the candidates unites the rows of every pair.
+    void unite(unsigned a, unsigned b, unsigned* out) const {
+        const unsigned* pa = pattern(a);
+        const unsigned* pb = pattern(b);
+        for (unsigned w = 0; w < words_per_row; ++w) out[w] = pa[w] | pb[w];
+    }
 
     // First word of the pattern of `row`.
     unsigned* pattern(unsigned row) { return patterns.data() + std::size_t(row) * words_per_row; }

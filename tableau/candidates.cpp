@@ -12,6 +12,12 @@
 
 namespace {
 
+// Sets the filter's mask, where it has one, in the `words` words of `pattern`.
+void set_mask(unsigned* pattern, unsigned words, const Zero_Filter& filter) {
+    if (filter.mask == nullptr) return;
+    for (unsigned w = 0; w < words; ++w) pattern[w] |= filter.mask[w];
+}
+
 // The patterns of the rows [first, last), one after another, with the filter's mask set in them.
 std::vector<unsigned> gathered_patterns(const Bit_Pattern& bits, const unsigned* first,
                                         const unsigned* last, const Zero_Filter& filter) {
@@ -20,9 +26,7 @@ std::vector<unsigned> gathered_patterns(const Bit_Pattern& bits, const unsigned*
     patterns.reserve(std::size_t(last - first) * words);
     for (const unsigned* r = first; r != last; ++r) {
         patterns.insert(patterns.end(), bits.pattern(*r), bits.pattern(*r) + words);
-        if (filter.mask == nullptr) continue;
-        unsigned* const added = patterns.data() + patterns.size() - words;
-        for (unsigned w = 0; w < words; ++w) added[w] |= filter.mask[w];
+        set_mask(patterns.data() + patterns.size() - words, words, filter);
     }
     return patterns;
 }
@@ -46,10 +50,8 @@ struct Pair_Scratch {
 const unsigned* filtered_pattern(const Bit_Pattern& bits, unsigned a, const Zero_Filter& filter,
                                  std::vector<unsigned>& scratch) {
     if (filter.mask == nullptr) return bits.pattern(a);
-    scratch.resize(bits.words_per_row);
-    for (unsigned w = 0; w < bits.words_per_row; ++w) {
-        scratch[w] = bits.pattern(a)[w] | filter.mask[w];
-    }
+    scratch.assign(bits.pattern(a), bits.pattern(a) + bits.words_per_row);
+    set_mask(scratch.data(), bits.words_per_row, filter);
     return scratch.data();
 }
 

@@ -34,9 +34,7 @@ Seen_Patterns::Seen_Patterns(unsigned words) : words_(words), narrow_(words <= 2
 
 bool Seen_Patterns::pair_seen_else_keep(const Bit_Pattern& bits, combination pair) {
     united_.resize(words_);
-    const unsigned* a = bits.pattern(pair.row1);
-    const unsigned* b = bits.pattern(pair.row2);
-    for (unsigned w = 0; w < words_; ++w) united_[w] = a[w] | b[w];
+    bits.unite(pair.row1, pair.row2, united_.data());
     return seen_else_keep(united_.data(), hash_of(united_.data(), words_));
 }
 
@@ -77,10 +75,8 @@ std::size_t keep_unseen(Candidate_List& list, const Bit_Pattern& bits, std::size
         const std::size_t n = std::min(group, end - first);
         for (std::size_t i = 0; i < n; ++i) {
             pairs[i] = list[first + i];
-            const unsigned* a = bits.pattern(pairs[i].row1);
-            const unsigned* b = bits.pattern(pairs[i].row2);
             unsigned* united = patterns.data() + i * words;
-            for (unsigned w = 0; w < words; ++w) united[w] = a[w] | b[w];
+            bits.unite(pairs[i].row1, pairs[i].row2, united);
             hashes[i] = hash_of(united, words);
             __builtin_prefetch(table.first_slot(hashes[i]));
         }

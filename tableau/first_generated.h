@@ -80,7 +80,7 @@ std::size_t keep_unseen(Candidate_List& list, const Bit_Pattern& bits, std::size
 // The list holds its pairs in the order they were generated, which the threads keep (the
 // generation's lists end exactly as with one thread), so the candidate kept for each pattern is
 // the first generated: a rule that depends neither on the number of threads nor on any sort.
-// Hash tables of the kept candidates' positions, keyed by their union patterns, find the
-// duplicates in one pass over the list, the threads of `pool` each taking a part of it first;
-// a table takes a few bytes per kept candidate, not per pair.
+// Tables of the kept candidates' union patterns (Seen_Patterns) find the duplicates in one pass
+// over the list, the threads of `pool` each taking a part of it first; a table takes a few bytes
+// per kept candidate, not per pair.
 std::size_t keep_first_generated(Candidate_List& list, const Bit_Pattern& bits, Worker_Pool& pool);

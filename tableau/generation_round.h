@@ -71,8 +71,8 @@ struct Generation_Round {
                                           : static_cast<std::size_t>(expected));
     }
 
-    // Where the lists' pairs share out over several threads, each thread with its own table
-    // per list (the_seen(thread, k)), made for `threads` threads by prepare_threads.
+    // Where the round drops duplicates, each generating thread has its own table per list
+    // (the_seen(thread, k)), made for `threads` threads by prepare_threads.
     void prepare_threads(unsigned threads);
     Seen_Patterns& the_seen(unsigned thread, unsigned k);
     // Lets every table go, once the round's pairs are generated.
@@ -112,9 +112,8 @@ struct Generation_Round {
 // one number of common zero columns: every round (dropping duplicates with `patterns`, see
 // Generation_Round) calls generate(round) to fill the lists it takes, then process(list, dropped)
 // on each of them, the highest first, which empties it; `dropped` counts the pairs the round
-// dropped from it. The rounds go
-// on until one has filled the lowest list; with a budget no smaller than the step's pairs there
-// is one round.
+// dropped from it. The rounds go on until one has filled the lowest list; with a budget no
+// smaller than the step's pairs there is one round.
 template <typename Generate, typename Process>
 void in_generation_rounds(Candidate_Lists& lists, unsigned high, std::size_t budget,
                           const Bit_Pattern* patterns, Generate&& generate, Process&& process) {

@@ -5,7 +5,6 @@
 #include <iostream>
 #include <memory>
 #include <numeric>
-#include <optional>
 #include <stdexcept>
 #include <type_traits>
 

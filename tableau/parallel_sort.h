@@ -155,8 +155,8 @@ It partition_around_median(It first, It last, Less& less) {
     }
 }
 
-// Parts of at most this many elements are never partitioned: the median of three elements
-// bounds both scans of a partition only in longer ones.
+// Parts of fewer elements than this are never partitioned: the median of three elements bounds
+// both scans of a partition only in longer ones.
 constexpr std::ptrdiff_t shortest_partitioned = 17;
 
 // Partitions [first, last) while a part has more than `small` elements (and at least
@@ -193,10 +193,9 @@ struct Part {
 
 // Sorts [first, last) by `less` with the threads of `pool` as far as parts of at most `small`
 // elements (or 16, when small is less; larger only where an unlucky input has used up the
-// partitions): each part
-// that the partitions leave is handed to finish(first, last, thread), on the thread that left
-// it, to be sorted to the end; the parts cover the range. `less` must be a strict weak order and
-// safe to call from several threads at once.
+// partitions): each part that the partitions leave is handed to finish(first, last, thread), on
+// the thread that left it, to be sorted to the end; the parts cover the range. `less` must be a
+// strict weak order and safe to call from several threads at once.
 //
 // The parts that partitions leave are independent, so the threads share them from one stack: a
 // thread takes the largest part, partitions it once and puts both pieces back while the part is

@@ -212,7 +212,8 @@ std::vector<unsigned> Tableau<T, Combination>::sorted_slots() const {
     console() << "Sorting modes... ";
     std::vector<unsigned> index(rows);
     std::iota(index.begin(), index.end(), 0u);
-    // The threads share the sort of many modes; the order is std::sort's.
+    // The threads share the sort of many modes; their supports all differ, so any sort gives one
+    // order.
     Worker_Pool pool(rows >= shared_sort_rows ? thread_total() : 1);
     parallel_sort(index.begin(), index.end(), Bit_Pattern_Less(bit_patterns), pool);
     return index;
