@@ -5,19 +5,24 @@
 # times and peak memories, ours over efmtool's for one thread, and one thread's time over two's.
 # Not a test: nothing here is checked; the machine is shared, so read the ratios.
 #
-#   bash bench/versus_efmtool.sh [--timeout SECONDS] [NETWORK...]
+#   bash bench/versus_efmtool.sh [--timeout SECONDS] [--growth] [NETWORK...]
 #
 # Without networks: ecolicentral_nobiomass, ecoli_core_glc_ac_succ, ecc2comp_glc and
 # ecolicentral_biomass of ../shared/networks, and ecoli_core_glc with every reversible reaction
-# split into two irreversible ones (bench/split_reversible.py).
+# split into two irreversible ones (bench/split_reversible.py). --growth adds EColiCore2 with its
+# growth reaction and glucose alone (imported from ../shared/networks/sources, 3,263,222 modes,
+# a report of 5.5 GB), for which efmtool only counts its modes (`count`), as in its published
+# figure; it takes about an hour in all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 limit=900
+growth=no
 networks=()
 while [ $# -gt 0 ]; do
     case $1 in
         --timeout) limit=$2; shift ;;
-        -*) echo "usage: bash bench/versus_efmtool.sh [--timeout SECONDS] [NETWORK...]" >&2
+        --growth) growth=yes ;;
+        -*) echo "usage: bash bench/versus_efmtool.sh [--timeout SECONDS] [--growth] [NETWORK...]" >&2
             exit 1 ;;
         *) networks+=("$1") ;;
     esac
@@ -39,6 +44,16 @@ if [ ${#networks[@]} -eq 0 ]; then
     python3 bench/split_reversible.py ../shared/networks/ecoli_core_glc.dat \
         "$work/ecoli_core_glc_split.dat"
     networks+=("$work/ecoli_core_glc_split.dat")
+fi
+counted=
+if [ $growth = yes ]; then
+    cmake --build build/bench -j "$(nproc)" --target kestrane-import >/dev/null
+    counted=$work/ecolicore2_growth.dat
+    build/bench/import/kestrane-import \
+        ../shared/networks/sources/commmodelpy_ecolicore2compressed.xml "$counted" \
+        --drop AcUp --drop GlycUp --drop SuccUp >/dev/null
+    networks+=("$counted")
+    limit=$((limit > 3600 ? limit : 3600))
 fi
 
 source bench/network_list.sh
@@ -65,11 +80,13 @@ for network in "${networks[@]}"; do
     read -r wall1 peak1 modes < <(run_kestrane 1 "$network")
     read -r wall2 peak2 _ < <(run_kestrane 2 "$network")
     set +e
-    timeout "$limit" bash "$peer" "$network" matlab >"$work/efmtool" 2>&1
+    kind=matlab
+    [ "$network" = "$counted" ] && kind=count
+    timeout "$limit" bash "$peer" "$network" $kind >"$work/efmtool" 2>&1
     set -e
-    # run.sh's last line: "efmtool matlab: MODES modes, WALL s, PEAK MiB".
+    # run.sh's last line: "efmtool KIND: MODES modes, WALL s, PEAK MiB".
     read -r _ efm_wall efm_peak < <(tail -n 1 "$work/efmtool" |
-        sed -nE 's/^efmtool matlab: (\S+) modes, (\S+) s, (\S+) MiB$/\1 \2 \3/p') || true
+        sed -nE 's/^efmtool [a-z]+: (\S+) modes, (\S+) s, (\S+) MiB$/\1 \2 \3/p') || true
     printf '%-28s %9s %9s %8s %9s %8s %9s %8s %6s %6s %6s\n' "$(basename "$network" .dat)" \
         "$modes" "$wall1" "$peak1" "$wall2" "$peak2" "${efm_wall:--}" "${efm_peak:--}" \
         "$(ratio "$wall1" "${efm_wall:-}")" "$(ratio "$peak1" "${efm_peak:-}")" \

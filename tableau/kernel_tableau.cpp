@@ -76,6 +76,8 @@ struct Mode_Run {
     // With several threads and condition seven: the rows it may delete in the step, for the
     // tests of the batches.
     Condition_Seven_Rows seven_rows;
+    // The candidate pairs the last column step generated, duplicates included.
+    std::uint64_t pairs_last_step = 0;
 };
 
 // What the test of a candidate found for condition seven: the buckets whose rows contain its
@@ -545,14 +547,24 @@ void make_rows_of_column(Kernel_Tableau<T>& t, const Row_Classes& classes,
     // their distinct candidates (ecolicentral_biomass: 463 MiB at the peak instead of 806).
     // Several threads leave them to keep_first_generated, where they share the list in
     // contiguous parts: measured there, two threads that drop their own duplicates as they
-    // generate gained 1.2 times over one, and 1.4 times when they leave them.
-    const Bit_Pattern* drop_duplicates_of = run.pool.size() == 1 ? &t.bit_patterns : nullptr;
+    // generate gained 1.2 times over one, and 1.4 times when they leave them. Unless the step
+    // before generated more than half the budget's pairs: the lists of a step that large would
+    // outgrow the budget with their duplicates, and the pairs would be generated again in
+    // rounds, each as long as the first (EColiCore2 with its growth reaction: 830 million pairs
+    // in one step, 85 million of them distinct). Each thread then drops its own duplicates, and
+    // keep_first_generated those that two threads generated.
+    const bool one_thread = run.pool.size() == 1;
+    const bool drop = one_thread || run.pairs_last_step > candidate_budget() / 2;
+    const Bit_Pattern* drop_duplicates_of = drop ? &t.bit_patterns : nullptr;
+    std::uint64_t pairs = 0;
     const auto process = [&](Candidate_List& list, std::uint64_t dropped) {
+        pairs += list.size() + dropped;
         run.counters.tests_saved += static_cast<std::int64_t>(dropped);
-        process_candidates(t, list, drop_duplicates_of != nullptr, column, run);
+        process_candidates(t, list, drop && one_thread, column, run);
     };
     in_generation_rounds(candidates, t.reactions, candidate_budget(), drop_duplicates_of, generate,
                          process);
+    run.pairs_last_step = pairs;
 }
 
 // Moves the highest live rows into the lowest free slots until the rows occupy slots 0 to

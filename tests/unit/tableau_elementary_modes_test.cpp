@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <random>
 #include <regex>
@@ -265,6 +267,82 @@ TEST(GenerateCandidates, GivesTheListsOfOneThreadWithSeveralThreads) {
             EXPECT_EQ(possible, possible_with_one);
         }
     }
+}
+
+// The generation counts a block of outer rows against the inner rows a chunk of 128 KiB of
+// patterns at a time, and gives each block's pairs on in order. 1,100 sparse rows of 36 pattern
+// words, 1,000 of them reversible, put the inner rows of every class with reversible rows over
+// two chunks: the lists, the refused pairs and the order are those of counting every pair on its
+// own, outer row by outer row and each one's inner rows in order, class by class.
+TEST(GenerateCandidates, GivesThePairsInOrderAcrossChunksOfInnerRows) {
+    std::mt19937 random(17);
+    const int width = 1130;
+    Rows rows;
+    std::vector<bool> reversible;
+    for (unsigned r = 0; r < 1100; ++r) {
+        std::vector<int> row(width, 0);
+        for (int& entry : row) entry = random() % 12 == 0 ? 1 : 0;
+        row[0] = r % 3 == 0 ? -1 : 1;
+        rows.push_back(row);
+        reversible.push_back(r < 1000);
+    }
+    const int req_zeros = width * 84 / 100;
+    const Kernel_Tableau<int> t =
+        start_tableau(rows, std::vector<int>(width, 0), reversible, req_zeros);
+    const Row_Classes classes = classes_of_column_0(t);
+    ASSERT_GT(classes.rev.size(), 960u);
+    Pairs_By_List expected(t.reactions);
+    std::int64_t expected_saved = 0;
+    // Each row's zero columns, 64 to a word.
+    std::vector<std::vector<std::uint64_t> > zero_columns;
+    for (const std::vector<int>& row : rows) {
+        zero_columns.emplace_back((width + 63) / 64, 0);
+        for (int c = 0; c < width; ++c) {
+            if (row[c] == 0) zero_columns.back()[c / 64] |= std::uint64_t(1) << (c % 64);
+        }
+    }
+    const auto count_pair = [&](unsigned a, unsigned b) {
+        int zeros = 0;
+        for (std::size_t w = 0; w < zero_columns[a].size(); ++w) {
+            zeros += std::popcount(zero_columns[a][w] & zero_columns[b][w]);
+        }
+        if (zeros >= req_zeros) {
+            expected[zeros].emplace_back(a, b);
+        } else {
+            ++expected_saved;
+        }
+    };
+    for (std::size_t i = 0; i < classes.rev.size(); ++i) {
+        for (std::size_t j = i + 1; j < classes.rev.size(); ++j) {
+            count_pair(classes.rev[i], classes.rev[j]);
+        }
+    }
+    for (const std::vector<unsigned>* outer : {&classes.irrev_pos, &classes.irrev_neg}) {
+        for (const unsigned a : *outer) {
+            for (const unsigned b : classes.rev) count_pair(a, b);
+        }
+    }
+    for (const unsigned a : classes.irrev_pos) {
+        for (const unsigned b : classes.irrev_neg) count_pair(a, b);
+    }
+    for (const unsigned threads : {1u, 2u}) {
+        SCOPED_TRACE(threads);
+        Worker_Pool pool(threads);
+        Candidate_Lists lists(t.reactions);
+        Generation_Round round(lists, 0, t.reactions, Generation_Round::unlimited, true);
+        std::int64_t tests_saved = 0, possible = 0;
+        ::testing::internal::CaptureStdout();
+        generate_candidates(t, classes, round, tests_saved, possible, pool);
+        ::testing::internal::GetCapturedStdout();
+        Pairs_By_List made(lists.size());
+        take_pairs(lists, 0, t.reactions, made);
+        EXPECT_EQ(made, expected);
+        EXPECT_EQ(tests_saved, expected_saved);
+    }
+    std::size_t accepted = 0;
+    for (const auto& list : expected) accepted += list.size();
+    EXPECT_GT(accepted, 10000u);
+    EXPECT_GT(expected_saved, 10000);
 }
 
 // Generated in rounds within a budget, the lists of all rounds together are those of one round
