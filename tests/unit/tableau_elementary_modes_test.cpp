@@ -234,6 +234,27 @@ void take_pairs(const Candidate_Lists& lists, unsigned from, unsigned to, Pairs_
     }
 }
 
+// What one round without a budget generates with `threads` threads.
+struct Generated {
+    Pairs_By_List made;
+    std::int64_t tests_saved = 0;
+    std::int64_t possible = 0;
+};
+
+Generated generate_in_one_round(const Kernel_Tableau<int>& t, const Row_Classes& classes,
+                                unsigned threads) {
+    Worker_Pool pool(threads);
+    Candidate_Lists lists(t.reactions);
+    Generation_Round round(lists, 0, t.reactions, Generation_Round::unlimited, true);
+    Generated generated;
+    ::testing::internal::CaptureStdout();
+    generate_candidates(t, classes, round, generated.tests_saved, generated.possible, pool);
+    ::testing::internal::GetCapturedStdout();
+    generated.made.resize(lists.size());
+    take_pairs(lists, 0, t.reactions, generated.made);
+    return generated;
+}
+
 // With several threads every class large enough is shared out: the lists, the refused pairs and
 // the possible pairs are those of one thread, for patterns of one and of two words.
 TEST(GenerateCandidates, GivesTheListsOfOneThreadWithSeveralThreads) {
@@ -242,29 +263,14 @@ TEST(GenerateCandidates, GivesTheListsOfOneThreadWithSeveralThreads) {
         SCOPED_TRACE(width);
         const Kernel_Tableau<int> t = random_pair_tableau(random, width);
         const Row_Classes classes = classes_of_column_0(t);
-        Pairs_By_List one_thread;
-        std::int64_t saved_by_one = 0, possible_with_one = 0;
-        for (const unsigned threads : {1u, 2u, 3u}) {
+        const Generated one_thread = generate_in_one_round(t, classes, 1);
+        ASSERT_GT(one_thread.tests_saved, 0);
+        for (const unsigned threads : {2u, 3u}) {
             SCOPED_TRACE(threads);
-            Worker_Pool pool(threads);
-            Candidate_Lists lists(t.reactions);
-            Generation_Round round(lists, 0, t.reactions, Generation_Round::unlimited, true);
-            std::int64_t tests_saved = 0, possible = 0;
-            ::testing::internal::CaptureStdout();
-            generate_candidates(t, classes, round, tests_saved, possible, pool);
-            ::testing::internal::GetCapturedStdout();
-            Pairs_By_List made(lists.size());
-            take_pairs(lists, 0, t.reactions, made);
-            if (threads == 1) {
-                one_thread = made;
-                saved_by_one = tests_saved;
-                possible_with_one = possible;
-                ASSERT_GT(tests_saved, 0);
-                continue;
-            }
-            EXPECT_EQ(made, one_thread);
-            EXPECT_EQ(tests_saved, saved_by_one);
-            EXPECT_EQ(possible, possible_with_one);
+            const Generated generated = generate_in_one_round(t, classes, threads);
+            EXPECT_EQ(generated.made, one_thread.made);
+            EXPECT_EQ(generated.tests_saved, one_thread.tests_saved);
+            EXPECT_EQ(generated.possible, one_thread.possible);
         }
     }
 }
@@ -327,17 +333,9 @@ TEST(GenerateCandidates, GivesThePairsInOrderAcrossChunksOfInnerRows) {
     }
     for (const unsigned threads : {1u, 2u}) {
         SCOPED_TRACE(threads);
-        Worker_Pool pool(threads);
-        Candidate_Lists lists(t.reactions);
-        Generation_Round round(lists, 0, t.reactions, Generation_Round::unlimited, true);
-        std::int64_t tests_saved = 0, possible = 0;
-        ::testing::internal::CaptureStdout();
-        generate_candidates(t, classes, round, tests_saved, possible, pool);
-        ::testing::internal::GetCapturedStdout();
-        Pairs_By_List made(lists.size());
-        take_pairs(lists, 0, t.reactions, made);
-        EXPECT_EQ(made, expected);
-        EXPECT_EQ(tests_saved, expected_saved);
+        const Generated generated = generate_in_one_round(t, classes, threads);
+        EXPECT_EQ(generated.made, expected);
+        EXPECT_EQ(generated.tests_saved, expected_saved);
     }
     std::size_t accepted = 0;
     for (const auto& list : expected) accepted += list.size();
