@@ -548,13 +548,15 @@ void make_rows_of_column(Kernel_Tableau<T>& t, const Row_Classes& classes,
     // Several threads leave them to keep_first_generated, where they share the list in
     // contiguous parts: measured there, two threads that drop their own duplicates as they
     // generate gained 1.2 times over one, and 1.4 times when they leave them. Unless the step
-    // before generated more than half the budget's pairs: the lists of a step that large would
-    // outgrow the budget with their duplicates, and the pairs would be generated again in
-    // rounds, each as long as the first (EColiCore2 with its growth reaction: 830 million pairs
-    // in one step, 85 million of them distinct). Each thread then drops its own duplicates, and
-    // keep_first_generated those that two threads generated.
+    // before generated more pairs than the budget holds: the lists of the next step, larger as a
+    // rule, would outgrow the budget several times over with their duplicates, and the pairs
+    // would be generated again in as many rounds, each as long as the first (EColiCore2 with its
+    // growth reaction: 830 million pairs in one step, 85 million of them distinct, then 2,150
+    // million). Each thread then drops its own duplicates, and keep_first_generated those that
+    // two threads generated. (ecc2comp_glc, whose largest step follows one of 108 million pairs,
+    // takes its two rounds faster and in less memory than dropping.)
     const bool one_thread = run.pool.size() == 1;
-    const bool drop = one_thread || run.pairs_last_step > candidate_budget() / 2;
+    const bool drop = one_thread || run.pairs_last_step > candidate_budget();
     const Bit_Pattern* drop_duplicates_of = drop ? &t.bit_patterns : nullptr;
     std::uint64_t pairs = 0;
     const auto process = [&](Candidate_List& list, std::uint64_t dropped) {
