@@ -1,7 +1,6 @@
 #include "tableau/candidates.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -41,6 +40,33 @@ struct Inner_Rows {
     std::size_t count;
 };
 
+// Scratch lists of rows_sharing_zeros, one set per thread, and the outer row's masked pattern.
+// The lists are left unset when they are made, an outer row writing only the entries of the rows
+// it accepts: zeroed for every span, they took 15% of the largest steps (EColiCore2 with growth,
+// a million inner rows and two outer rows per span).
+struct Pair_Scratch {
+    std::unique_ptr<unsigned[]> positions;
+    std::unique_ptr<unsigned[]> zeros;
+    std::size_t room = 0;
+    std::vector<unsigned> outer;
+
+    void make_room(std::size_t count) {
+        if (count <= room) return;
+        positions.reset(new unsigned[count]);
+        zeros.reset(new unsigned[count]);
+        room = count;
+    }
+};
+
+// The pattern of row a as the filter counts its zeros.
+const unsigned* filtered_pattern(const Bit_Pattern& bits, unsigned a, const Zero_Filter& filter,
+                                 std::vector<unsigned>& scratch) {
+    if (filter.mask == nullptr) return bits.pattern(a);
+    scratch.assign(bits.pattern(a), bits.pattern(a) + bits.words_per_row);
+    set_mask(scratch.data(), bits.words_per_row, filter);
+    return scratch.data();
+}
+
 // Where the accepted pairs of a generation go, by their number of common zero columns k.
 // Appended to the lists the round fills:
 struct Append_To_Lists {
@@ -53,99 +79,27 @@ struct Gather_In {
     void add(unsigned k, combination pair) { own[k].push_back(pair); }
 };
 
-// Outer rows whose pairs are counted together, chunk of inner rows by chunk: the inner rows'
-// patterns of a chunk (chunk_bytes) stay in the processor's cache while every outer row of the
-// block is counted against them, instead of coming from memory once per outer row. A block holds
-// its accepted pairs until the last chunk, so its number of outer rows follows the share of
-// pairs the blocks before it accepted, for about block_found pairs each.
-constexpr std::size_t most_outer_in_block = 32;
-constexpr std::size_t chunk_bytes = std::size_t(128) << 10;
-constexpr std::size_t block_found = std::size_t(1) << 16;
-
-// What one thread's blocks use again and again.
-struct Block_Scratch {
-    explicit Block_Scratch(std::size_t chunk)
-        : chunk(chunk), positions(new unsigned[chunk]), zeros(new unsigned[chunk]) {}
-    std::size_t chunk;                      // inner rows of a chunk
-    std::unique_ptr<unsigned[]> positions;  // rows_sharing_zeros of one chunk, left unset
-    std::unique_ptr<unsigned[]> zeros;
-    std::vector<unsigned> outer;        // the block's outer patterns, masked
-    std::vector<std::size_t> from;      // where each outer row's inner rows begin
-    std::vector<std::uint64_t> found;   // position << 32 | zeros << 8 | outer row, chunk by chunk
-    std::vector<std::uint64_t> sorted;  // the same, outer row by outer row
-};
-
-// Counts the common zeros of the block's outer rows with their inner rows, chunk by chunk, into
-// s.found.
-void count_block(const Inner_Rows& inner, unsigned words, unsigned wanted, Block_Scratch& s) {
-    s.found.clear();
-    const std::size_t lowest = *std::min_element(s.from.begin(), s.from.end());
-    for (std::size_t c = lowest; c < inner.count; c += s.chunk) {
-        const std::size_t end = std::min(c + s.chunk, inner.count);
-        for (std::size_t o = 0; o < s.from.size(); ++o) {
-            const std::size_t start = std::max(c, s.from[o]);
-            if (start >= end) continue;
-            const std::size_t found =
-                rows_sharing_zeros(s.outer.data() + o * words, inner.patterns + start * words,
-                                   end - start, words, wanted, s.positions.get(), s.zeros.get());
-            for (std::size_t k = 0; k < found; ++k) {
-                s.found.push_back(std::uint64_t(start + s.positions[k]) << 32 |
-                                  std::uint64_t(s.zeros[k]) << 8 | o);
-            }
-        }
-    }
-}
-
-// Gives the pairs of s.found, of the outer rows `outer`, to the sink outer row by outer row, each
-// row's pairs staying in order (a stable counting sort).
-template <typename Sink>
-void give_in_order(const unsigned* outer, const Inner_Rows& inner, Block_Scratch& s, Sink& sink) {
-    std::array<std::size_t, most_outer_in_block + 1> at{};
-    for (const std::uint64_t f : s.found) ++at[(f & 0xFF) + 1];
-    for (std::size_t o = 1; o <= s.from.size(); ++o) at[o] += at[o - 1];
-    s.sorted.resize(s.found.size());
-    for (const std::uint64_t f : s.found) s.sorted[at[f & 0xFF]++] = f;
-    for (const std::uint64_t f : s.sorted) {
-        sink.add(static_cast<unsigned>(f >> 8) & 0xFFFFFFu,
-                 combination{outer[f & 0xFF], inner.rows[f >> 32]});
-    }
-}
-
-// Gives the pairs of the outer rows outer[o], o < count, each with the inner rows from position
-// from(o) on, to the sink under their numbers of common zero columns, outer row by outer row and
-// each row's inner rows in order; refuses (and counts in tests_saved) the pairs whose rows share
-// fewer zero columns than the filter wants.
-template <typename T, typename Sink, typename From>
-void accept_pairs(const Mode_Tableau<T>& t, const unsigned* outer, std::size_t count, From&& from,
-                  const Inner_Rows& inner, const Zero_Filter& filter, Sink& sink,
+// Gives each pair (a, b), b from the inner rows, to the sink under its number of common zero
+// columns, or refuses it when the two rows share fewer zero columns than the filter wants.
+template <typename T, typename Sink>
+void accept_pairs(const Mode_Tableau<T>& t, unsigned a, const Inner_Rows& inner,
+                  const Zero_Filter& filter, Pair_Scratch& scratch, Sink& sink,
                   std::int64_t& tests_saved) {
-    const Bit_Pattern& bits = t.bit_patterns;
-    const unsigned words = bits.words_per_row;
-    Block_Scratch s(std::max<std::size_t>(8, chunk_bytes / (sizeof(unsigned) * words)));
-    std::size_t block = 1;
-    for (std::size_t first = 0; first < count;) {
-        const std::size_t rows = std::min(block, count - first);
-        s.outer.resize(rows * words);
-        s.from.resize(rows);
-        std::size_t pairs = 0;
-        for (std::size_t o = 0; o < rows; ++o) {
-            t.stop_if_cancelled();
-            s.from[o] = from(first + o);
-            t.count_done(inner.count - s.from[o]);
-            pairs += inner.count - s.from[o];
-            unsigned* pattern = s.outer.data() + o * words;
-            std::copy(bits.pattern(outer[first + o]), bits.pattern(outer[first + o]) + words,
-                      pattern);
-            set_mask(pattern, words, filter);
-        }
-        count_block(inner, words, filter.wanted, s);
-        give_in_order(outer + first, inner, s, sink);
-        tests_saved += static_cast<std::int64_t>(pairs - s.found.size());
-        first += rows;
-        block = s.found.empty() ? most_outer_in_block
-                                : std::clamp<std::size_t>(block_found * rows / s.found.size(), 1,
-                                                          most_outer_in_block);
+    if (inner.count == 0) return;
+    scratch.make_room(inner.count);
+    const unsigned* const outer = filtered_pattern(t.bit_patterns, a, filter, scratch.outer);
+    const std::size_t found =
+        rows_sharing_zeros(outer, inner.patterns, inner.count, t.bit_patterns.words_per_row,
+                           filter.wanted, scratch.positions.get(), scratch.zeros.get());
+    for (std::size_t i = 0; i < found; ++i) {
+        sink.add(scratch.zeros[i], combination{a, inner.rows[scratch.positions[i]]});
     }
+    tests_saved += static_cast<std::int64_t>(inner.count - found);
+}
+
+// The inner rows from position `from` on.
+Inner_Rows rows_from(const Inner_Rows& inner, std::size_t from, unsigned words) {
+    return Inner_Rows{inner.rows + from, inner.patterns + from * words, inner.count - from};
 }
 
 // First coefficient of slot r.
@@ -187,9 +141,14 @@ template <typename T, typename Sink>
 void pairs_after(const Mode_Tableau<T>& t, const unsigned* rows, std::size_t first, std::size_t end,
                  const Inner_Rows& inner, const Zero_Filter& filter, Sink& sink,
                  std::int64_t& tests_saved) {
-    accept_pairs(
-        t, rows + first, end - first, [&](std::size_t o) { return first + o + 1; }, inner, filter,
-        sink, tests_saved);
+    Pair_Scratch scratch;
+    const unsigned words = t.bit_patterns.words_per_row;
+    for (std::size_t i = first; i < end; ++i) {
+        t.stop_if_cancelled();
+        const Inner_Rows after = rows_from(inner, i + 1, words);
+        t.count_done(after.count);
+        accept_pairs(t, rows[i], after, filter, scratch, sink, tests_saved);
+    }
 }
 
 // Pairs of the outer rows [first, last) with every inner row.
@@ -197,9 +156,12 @@ template <typename T, typename Sink>
 void pairs_with(const Mode_Tableau<T>& t, const unsigned* first, const unsigned* last,
                 const Inner_Rows& inner, const Zero_Filter& filter, Sink& sink,
                 std::int64_t& tests_saved) {
-    accept_pairs(
-        t, first, static_cast<std::size_t>(last - first),
-        [](std::size_t) { return std::size_t(0); }, inner, filter, sink, tests_saved);
+    Pair_Scratch scratch;
+    for (const unsigned* i = first; i != last; ++i) {
+        t.stop_if_cancelled();
+        t.count_done(inner.count);
+        accept_pairs(t, *i, inner, filter, scratch, sink, tests_saved);
+    }
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ bool Seen_Patterns::pair_seen_else_keep(const Bit_Pattern& bits, combination pai
 }
 
 void Seen_Patterns::grow() {
-    std::vector<std::uint64_t, Huge_Page_Allocator<std::uint64_t> > old(slots_.size() * 2, 0);
+    std::vector<std::uint64_t> old(slots_.size() * 2, 0);
     old.swap(slots_);
     const std::size_t mask = slots_.size() - 1;
     std::vector<unsigned> pattern(words_);

@@ -7,7 +7,6 @@
 
 #include "tableau/bit_pattern.h"
 #include "tableau/candidate_list.h"
-#include "tableau/huge_pages.h"
 #include "tableau/worker_pool.h"
 
 // The union patterns met so far in a stream of candidate pairs, in an open-addressing table at
@@ -62,7 +61,7 @@ class Seen_Patterns {
 
     unsigned words_;
     bool narrow_;
-    std::vector<std::uint64_t, Huge_Page_Allocator<std::uint64_t> > slots_;
+    std::vector<std::uint64_t> slots_;
     std::vector<unsigned> wide_;    // the patterns of more than two words
     std::vector<unsigned> united_;  // scratch for pair_seen_else_keep
     std::size_t kept_ = 0;

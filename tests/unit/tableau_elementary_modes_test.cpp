@@ -275,12 +275,11 @@ TEST(GenerateCandidates, GivesTheListsOfOneThreadWithSeveralThreads) {
     }
 }
 
-// The generation counts a block of outer rows against the inner rows a chunk of 128 KiB of
-// patterns at a time, and gives each block's pairs on in order. 1,100 sparse rows of 36 pattern
-// words, 1,000 of them reversible, put the inner rows of every class with reversible rows over
-// two chunks: the lists, the refused pairs and the order are those of counting every pair on its
-// own, outer row by outer row and each one's inner rows in order, class by class.
-TEST(GenerateCandidates, GivesThePairsInOrderAcrossChunksOfInnerRows) {
+// On 1,100 sparse rows of 36 pattern words, 1,000 of them reversible, about half the pairs share
+// enough zero columns: the lists, the refused pairs and the order are those of counting every pair
+// on its own (zero columns as 64-bit masks), outer row by outer row and each one's inner rows in
+// order, class by class, with one thread and with two.
+TEST(GenerateCandidates, GivesThePairsOfCountingEachPairOnItsOwn) {
     std::mt19937 random(17);
     const int width = 1130;
     Rows rows;
