@@ -562,7 +562,7 @@ void make_rows_of_column(Kernel_Tableau<T>& t, const Row_Classes& classes,
     const auto process = [&](Candidate_List& list, std::uint64_t dropped) {
         pairs += list.size() + dropped;
         run.counters.tests_saved += static_cast<std::int64_t>(dropped);
-        process_candidates(t, list, drop && one_thread, column, run);
+        process_candidates(t, list, one_thread, column, run);
     };
     in_generation_rounds(candidates, t.reactions, candidate_budget(), drop_duplicates_of, generate,
                          process);
