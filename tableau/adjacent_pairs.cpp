@@ -148,7 +148,7 @@ std::vector<Position_Pair> adjacent_pairs(const Mode_Tableau<T>& t, const Adjace
         };
         // Pairs with one union pattern are not duplicates here: at most one of them is adjacent.
         in_generation_rounds(lists, static_cast<unsigned>(lists.size()), candidate_budget(),
-                             nullptr, generate,
+                             nullptr, 1, generate,
                              [](Candidate_List& list, std::uint64_t) { list.release(); });
     }
     std::vector<Position_Pair> pairs = std::move(adjacent[0]);

@@ -247,27 +247,13 @@ void move_gathered_pairs(std::vector<Candidate_Lists>& gathered, Generation_Roun
     round.keep_within_budget();
 }
 
-// Drops from each list of `own` that the round fills the pairs whose union patterns the thread
-// generated before for that list, and counts them in dropped[k].
-void drop_seen(Candidate_Lists& own, Generation_Round& round, unsigned thread,
-               std::vector<std::uint64_t>& dropped) {
-    for (unsigned k = round.cut; k < round.high; ++k) {
-        Candidate_List& list = own[k];
-        if (list.empty()) continue;
-        const std::size_t kept =
-            keep_unseen(list, *round.patterns, 0, list.size(), 0, round.the_seen(thread, k));
-        dropped[k] += list.size() - kept;
-        list.truncate(kept);
-    }
-}
-
 // Generates the pairs of one class, `pairs(begin, end, sink, saved)` giving those of the outer
 // positions [begin, end) to the sink, with `work(i)` pairs at outer position i. With several
 // threads the outer positions are taken in spans of about span_pairs pairs, and each thread
 // takes a contiguous share of a span of about equal work and gathers its pairs in lists of its
-// own; after the span every list grows by the pairs of all threads, in the threads' order. The
-// lists end exactly as with one thread, but for the duplicates that a round with the rows'
-// patterns drops (Generation_Round::patterns): each thread, and one thread alone, drops its own.
+// own; after the span every list grows by the pairs of all threads, in the threads' order, once
+// a round with the rows' patterns has dropped their duplicates (Generation_Round::drop_seen). The
+// lists end exactly as with one thread.
 template <typename Pairs, typename Work>
 void generate_class(std::size_t outer, std::int64_t total_pairs, Work&& work, Pairs&& pairs,
                     Generation_Round& round, std::int64_t& tests_saved, Worker_Pool& pool) {
@@ -279,9 +265,6 @@ void generate_class(std::size_t outer, std::int64_t total_pairs, Work&& work, Pa
     }
     std::vector<Candidate_Lists> gathered = gathering_lists(threads, round.lists);
     std::vector<std::int64_t> saved(threads, 0);
-    std::vector<std::vector<std::uint64_t> > dropped(
-        threads, std::vector<std::uint64_t>(round.lists.size(), 0));
-    if (round.patterns != nullptr) round.prepare_threads(threads);
     std::int64_t done = 0;  // pairs of the spans so far
     for (std::size_t begin = 0, end = 0; begin < outer; begin = end) {
         std::int64_t span = 0;
@@ -290,16 +273,8 @@ void generate_class(std::size_t outer, std::int64_t total_pairs, Work&& work, Pa
         pool.run([&](unsigned thread) {
             Gather_In sink{gathered[thread]};
             pairs(bounds[thread], bounds[thread + 1], sink, saved[thread]);
-            if (round.patterns != nullptr)
-                drop_seen(gathered[thread], round, thread, dropped[thread]);
         });
-        if (round.patterns != nullptr) {
-            for (unsigned k = round.cut; k < round.high; ++k) {
-                for (unsigned thread = 0; thread < threads; ++thread) {
-                    round.dropped[k] += std::exchange(dropped[thread][k], 0);
-                }
-            }
-        }
+        if (round.patterns != nullptr) round.drop_seen(gathered, pool);
         done += span;
         const double rest =
             span > 0 ? static_cast<double>(std::max<std::int64_t>(total_pairs - done, 0)) /

@@ -6,9 +6,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
-
-std::uint64_t hash_of(const unsigned* pattern, unsigned words) {
+std::uint64_t pattern_hash(const unsigned* pattern, unsigned words) {
     std::uint64_t h = 0x9E3779B97F4A7C15ull;
     for (unsigned w = 0; w < words; ++w) {
         h ^= pattern[w];
@@ -17,6 +15,8 @@ std::uint64_t hash_of(const unsigned* pattern, unsigned words) {
     }
     return h;
 }
+
+namespace {
 
 // The pass lets the pages of the pairs it has read go whenever it has read this many bytes
 // more.
@@ -32,12 +32,6 @@ Seen_Patterns::Seen_Patterns(unsigned words) : words_(words), narrow_(words <= 2
     slots_.assign(1024, 0);
 }
 
-bool Seen_Patterns::pair_seen_else_keep(const Bit_Pattern& bits, combination pair) {
-    united_.resize(words_);
-    bits.unite(pair.row1, pair.row2, united_.data());
-    return seen_else_keep(united_.data(), hash_of(united_.data(), words_));
-}
-
 void Seen_Patterns::grow() {
     std::vector<std::uint64_t> old(slots_.size() * 2, 0);
     old.swap(slots_);
@@ -51,7 +45,7 @@ void Seen_Patterns::grow() {
         } else {
             std::copy(stored(kept), stored(kept) + words_, pattern.begin());
         }
-        std::size_t slot = hash_of(pattern.data(), words_) & mask;
+        std::size_t slot = pattern_hash(pattern.data(), words_) & mask;
         while (slots_[slot] != 0) slot = (slot + 1) & mask;
         slots_[slot] = kept;
     }
@@ -77,7 +71,7 @@ std::size_t keep_unseen(Candidate_List& list, const Bit_Pattern& bits, std::size
             pairs[i] = list[first + i];
             unsigned* united = patterns.data() + i * words;
             bits.unite(pairs[i].row1, pairs[i].row2, united);
-            hashes[i] = hash_of(united, words);
+            hashes[i] = pattern_hash(united, words);
             __builtin_prefetch(table.first_slot(hashes[i]));
         }
         for (std::size_t i = 0; i < n; ++i) {
@@ -90,41 +84,115 @@ std::size_t keep_unseen(Candidate_List& list, const Bit_Pattern& bits, std::size
     return kept;
 }
 
-namespace {
+Seen_In_Parts::Seen_In_Parts(unsigned words, unsigned parts, std::size_t lists)
+    : words_(words), tables_(parts) {
+    for (auto& tables : tables_) tables.resize(lists);
+}
 
-// Lists shorter than this are de-duplicated by one thread alone.
-constexpr std::size_t shared_list = std::size_t(1) << 16;
+Seen_Patterns& Seen_In_Parts::table(unsigned part, unsigned k) {
+    std::unique_ptr<Seen_Patterns>& table = tables_[part][k];
+    if (!table) table = std::make_unique<Seen_Patterns>(words_);
+    return *table;
+}
 
-}  // namespace
+void Seen_In_Parts::forget(unsigned k) {
+    for (auto& tables : tables_) tables[k].reset();
+}
 
-std::size_t keep_first_generated(Candidate_List& list, const Bit_Pattern& bits, Worker_Pool& pool) {
-    const std::size_t count = list.size();
-    const unsigned threads = count < shared_list ? 1u : pool.size();
-    // Each thread keeps the first candidate of each pattern in its own contiguous part of the
-    // list, in order, at the part's front; then the kept ones of the later parts, in order, are
-    // kept again where the first part's table (and what joins it) does not hold their patterns
-    // yet. Most duplicates go in the first round, which the threads share.
-    std::vector<std::size_t> bounds(threads + 1);
-    for (unsigned t = 0; t <= threads; ++t) bounds[t] = count * t / threads;
-    std::vector<std::size_t> part_kept(threads);
-    std::vector<std::unique_ptr<Seen_Patterns> > tables(threads);
-    const auto keep_in_part = [&](unsigned t) {
-        tables[t] = std::make_unique<Seen_Patterns>(bits.words_per_row);
-        part_kept[t] = keep_unseen(list, bits, bounds[t], bounds[t + 1], bounds[t], *tables[t]);
-        // Only the first part's table is asked again.
-        if (t > 0) tables[t].reset();
-    };
+bool Seen_In_Parts::pair_seen_else_keep(const Bit_Pattern& bits, unsigned k, combination pair) {
+    united_.resize(words_);
+    bits.unite(pair.row1, pair.row2, united_.data());
+    const std::uint64_t hash = pattern_hash(united_.data(), words_);
+    return table(part_of(hash, parts()), k).seen_else_keep(united_.data(), hash);
+}
+
+void Seen_In_Parts::drop_seen(std::vector<Candidate_Lists>& pieces, const Bit_Pattern& bits,
+                              unsigned low, unsigned high, Worker_Pool& pool,
+                              std::vector<std::uint64_t>& dropped) {
+    const unsigned threads = parts();
     if (threads == 1) {
-        keep_in_part(0);
-    } else {
-        pool.run([&](unsigned t) {
-            if (t < threads) keep_in_part(t);
-        });
+        // One part: the pieces are one list, whose duplicates go in place in one pass.
+        for (unsigned k = low; k < high; ++k) {
+            Candidate_List& list = pieces[0][k];
+            if (list.empty()) continue;
+            const std::size_t kept = keep_unseen(list, bits, 0, list.size(), 0, table(0, k));
+            dropped[k] += list.size() - kept;
+            list.truncate(kept);
+        }
+        return;
     }
-    std::size_t kept = part_kept[0];
-    for (unsigned t = 1; t < threads; ++t) {
-        kept = keep_unseen(list, bits, bounds[t], part_kept[t], kept, *tables[0]);
+    pieces_.resize(threads);
+    pool.run([&](unsigned thread) { hash_pieces(pieces, bits, low, high, thread); });
+    pool.run([&](unsigned part) {
+        for (unsigned k = low; k < high; ++k) mark_unseen(pieces, bits, k, part);
+    });
+    std::vector<std::vector<std::uint64_t> > gone(threads, std::vector<std::uint64_t>(high, 0));
+    pool.run([&](unsigned thread) {
+        for (unsigned k = low; k < high; ++k) {
+            Candidate_List& piece = pieces[thread][k];
+            const std::vector<unsigned char>& keep = pieces_[thread][k].keep;
+            std::size_t kept = 0;
+            // Every pair is set where the next kept one goes (kept <= i), without a branch.
+            for (std::size_t i = 0; i < piece.size(); ++i) {
+                piece.set(kept, piece[i]);
+                kept += keep[i];
+            }
+            gone[thread][k] = piece.size() - kept;
+            piece.truncate(kept);
+        }
+    });
+    for (unsigned k = low; k < high; ++k) {
+        for (unsigned thread = 0; thread < threads; ++thread) dropped[k] += gone[thread][k];
     }
-    list.truncate(kept);
-    return kept;
+}
+
+void Seen_In_Parts::hash_pieces(std::vector<Candidate_Lists>& pieces, const Bit_Pattern& bits,
+                                unsigned low, unsigned high, unsigned thread) {
+    const unsigned parts = this->parts();
+    pieces_[thread].resize(pieces[thread].size());
+    std::vector<unsigned> united(words_);
+    for (unsigned k = low; k < high; ++k) {
+        const Candidate_List& piece = pieces[thread][k];
+        Piece_Parts& by_part = pieces_[thread][k];
+        const std::size_t size = piece.size();
+        by_part.entries.resize(size * parts);
+        by_part.counts.assign(parts, 0);
+        by_part.keep.resize(size);
+        for (std::size_t i = 0; i < size; ++i) {
+            const combination pair = piece[i];
+            bits.unite(pair.row1, pair.row2, united.data());
+            const std::uint64_t hash = pattern_hash(united.data(), words_);
+            // Indexed by the part, without a branch that would fail half the time.
+            const unsigned part = part_of(hash, parts);
+            by_part.entries[part * size + by_part.counts[part]++] = Hashed{hash, i};
+        }
+    }
+}
+
+void Seen_In_Parts::mark_unseen(std::vector<Candidate_Lists>& pieces, const Bit_Pattern& bits,
+                                unsigned k, unsigned part) {
+    const unsigned threads = parts();
+    Seen_Patterns& seen = table(part, k);
+    std::vector<unsigned> patterns(group * words_);
+    for (unsigned thread = 0; thread < threads; ++thread) {
+        const Candidate_List& piece = pieces[thread][k];
+        Piece_Parts& by_part = pieces_[thread][k];
+        const Hashed* entries = by_part.entries.data() + part * piece.size();
+        const std::size_t count = by_part.counts[part];
+        // A group at a time: the patterns united and their first slots fetched before any of
+        // them is looked up.
+        for (std::size_t first = 0; first < count; first += group) {
+            const std::size_t n = std::min(group, count - first);
+            for (std::size_t j = 0; j < n; ++j) {
+                const combination pair = piece[entries[first + j].index];
+                bits.unite(pair.row1, pair.row2, patterns.data() + j * words_);
+                __builtin_prefetch(seen.first_slot(entries[first + j].hash));
+            }
+            for (std::size_t j = 0; j < n; ++j) {
+                const Hashed& entry = entries[first + j];
+                by_part.keep[entry.index] =
+                    !seen.seen_else_keep(patterns.data() + j * words_, entry.hash);
+            }
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "tableau/bit_pattern.h"
@@ -43,9 +44,6 @@ class Seen_Patterns {
         }
     }
 
-    // seen_else_keep for the union pattern of the rows of `pair`.
-    bool pair_seen_else_keep(const Bit_Pattern& bits, combination pair);
-
     // Where the pattern of hash `hash` is looked for first, for a prefetch.
     const void* first_slot(std::uint64_t hash) const { return &slots_[hash & (slots_.size() - 1)]; }
 
@@ -62,8 +60,7 @@ class Seen_Patterns {
     unsigned words_;
     bool narrow_;
     std::vector<std::uint64_t> slots_;
-    std::vector<unsigned> wide_;    // the patterns of more than two words
-    std::vector<unsigned> united_;  // scratch for pair_seen_else_keep
+    std::vector<unsigned> wide_;  // the patterns of more than two words
     std::size_t kept_ = 0;
 };
 
@@ -73,14 +70,68 @@ class Seen_Patterns {
 std::size_t keep_unseen(Candidate_List& list, const Bit_Pattern& bits, std::size_t begin,
                         std::size_t end, std::size_t kept, Seen_Patterns& table);
 
-// Of the candidates of `list` whose two rows have one union pattern, keeps the one that comes
-// first in the list and drops the others; the kept candidates stay in their order, at the front
-// of the list, which is truncated to them. Returns how many it kept.
-//
-// The list holds its pairs in the order they were generated, which the threads keep (the
-// generation's lists end exactly as with one thread), so the candidate kept for each pattern is
-// the first generated: a rule that depends neither on the number of threads nor on any sort.
-// Tables of the kept candidates' union patterns (Seen_Patterns) find the duplicates in one pass
-// over the list, the threads of `pool` each taking a part of it first; a table takes a few bytes
-// per kept candidate, not per pair.
-std::size_t keep_first_generated(Candidate_List& list, const Bit_Pattern& bits, Worker_Pool& pool);
+// The hash of a union pattern of `words` words, as the tables file it.
+std::uint64_t pattern_hash(const unsigned* pattern, unsigned words);
+
+// Which of `parts` parts a pattern of hash `hash` falls in: the high half of the hash, as the
+// slot is taken from the low half.
+inline unsigned part_of(std::uint64_t hash, unsigned parts) {
+    return static_cast<unsigned>(((hash >> 32) * parts) >> 32);
+}
+
+// The union patterns met so far in the pairs generated for each of several lists, split in
+// `parts` parts by their hashes, so that as many threads look duplicates up at once, each in the
+// tables of its own part. A pattern is always filed in the same part, and each part sees its
+// pairs in the order they were generated, so the survivor rule holds whatever the number of
+// parts: of the candidates with one union pattern, the one whose pair of rows was generated
+// first is kept, in the order REV/REV, IRREV_POS/REV, IRREV_NEG/REV, IRREV_POS/IRREV_NEG, then by
+// outer row, then by inner row.
+class Seen_In_Parts {
+   public:
+    Seen_In_Parts(unsigned words, unsigned parts, std::size_t lists);
+
+    unsigned parts() const { return static_cast<unsigned>(tables_.size()); }
+
+    // Whether the union pattern of `pair` was met for list k before; else it is met now. By one
+    // thread while no other looks.
+    bool pair_seen_else_keep(const Bit_Pattern& bits, unsigned k, combination pair);
+
+    // Drops from each list k in [low, high) of the pieces, pieces[thread][k] for thread 0, 1, ...
+    // being the pairs generated next for list k, every pair whose union pattern was met before,
+    // in an earlier piece or earlier in its own; counts them in dropped[k]. The threads of
+    // `pool`, as many as the parts, each look up the pairs of one part, then each thread keeps
+    // the pairs left of its own pieces, in order.
+    void drop_seen(std::vector<Candidate_Lists>& pieces, const Bit_Pattern& bits, unsigned low,
+                   unsigned high, Worker_Pool& pool, std::vector<std::uint64_t>& dropped);
+
+    // Forgets the patterns of list k, whose pairs will be generated again.
+    void forget(unsigned k);
+
+   private:
+    Seen_Patterns& table(unsigned part, unsigned k);
+    // Looks up the pairs of part `part` in the pieces of list k, in order, and marks those to
+    // keep.
+    void mark_unseen(std::vector<Candidate_Lists>& pieces, const Bit_Pattern& bits, unsigned k,
+                     unsigned part);
+
+    unsigned words_;
+    std::vector<std::vector<std::unique_ptr<Seen_Patterns> > > tables_;  // [part][k]
+    // A pair of a piece by the hash of its union pattern.
+    struct Hashed {
+        std::uint64_t hash;
+        std::size_t index;  // in the piece
+    };
+    // The pairs of one piece sorted into their parts: part p's are the first counts[p] entries
+    // from p * size on, for a piece of `size` pairs. Which pairs to keep is marked by the part.
+    struct Piece_Parts {
+        std::vector<Hashed> entries;
+        std::vector<std::size_t> counts;
+        std::vector<unsigned char> keep;
+    };
+    // Sorts the pairs of the thread's pieces of the lists [low, high) into their parts.
+    void hash_pieces(std::vector<Candidate_Lists>& pieces, const Bit_Pattern& bits, unsigned low,
+                     unsigned high, unsigned thread);
+
+    std::vector<std::vector<Piece_Parts> > pieces_;  // [thread][k]
+    std::vector<unsigned> united_;                   // scratch for pair_seen_else_keep
+};

@@ -9,6 +9,7 @@
 #include "tableau/bit_pattern.h"
 #include "tableau/candidate_list.h"
 #include "tableau/first_generated.h"
+#include "tableau/worker_pool.h"
 
 // One round of candidate generation in a column step: it fills the lists [cut, high) of
 // `lists`, indexed by number of common zero columns, and leaves the lists [low, cut) to a later
@@ -22,8 +23,10 @@
 struct Generation_Round {
     static constexpr std::size_t unlimited = std::numeric_limits<std::size_t>::max();
 
+    // With `patterns`, the round drops duplicates with tables in `parts` parts, one for each
+    // thread that generates its pairs.
     Generation_Round(Candidate_Lists& lists, unsigned low, unsigned high, std::size_t budget,
-                     bool first, const Bit_Pattern* patterns = nullptr)
+                     bool first, const Bit_Pattern* patterns = nullptr, unsigned parts = 1)
         : lists(lists),
           low(low),
           high(high),
@@ -31,7 +34,11 @@ struct Generation_Round {
           first(first),
           patterns(patterns),
           cut(low),
-          dropped(lists.size(), 0) {}
+          dropped(lists.size(), 0) {
+        if (patterns != nullptr) {
+            seen_ = std::make_unique<Seen_In_Parts>(patterns->words_per_row, parts, lists.size());
+        }
+    }
 
     // Whether the round fills list k.
     bool takes(unsigned k) const { return k >= cut && k < high; }
@@ -41,7 +48,7 @@ struct Generation_Round {
     // this way are one stream with those that thread 0 generates.
     void add(unsigned k, combination pair) {
         if (!takes(k)) return;
-        if (patterns != nullptr && seen_before(k, pair)) {
+        if (seen_ && seen_->pair_seen_else_keep(*patterns, k, pair)) {
             ++dropped[k];
             return;
         }
@@ -71,12 +78,15 @@ struct Generation_Round {
                                           : static_cast<std::size_t>(expected));
     }
 
-    // Where the round drops duplicates, each generating thread has its own table per list
-    // (the_seen(thread, k)), made for `threads` threads by prepare_threads.
-    void prepare_threads(unsigned threads);
-    Seen_Patterns& the_seen(unsigned thread, unsigned k);
+    // Drops from the lists of the generating threads, pieces[thread][k] (as many threads as the
+    // round's parts), the pairs whose union patterns were generated before for list k, for each
+    // list the round fills, and counts them in `dropped`; the pieces follow each other in the
+    // threads' order.
+    void drop_seen(std::vector<Candidate_Lists>& pieces, Worker_Pool& pool) {
+        seen_->drop_seen(pieces, *patterns, cut, high, pool, dropped);
+    }
     // Lets every table go, once the round's pairs are generated.
-    void forget_seen();
+    void forget_seen() { seen_.reset(); }
 
     Candidate_Lists& lists;
     const unsigned low;
@@ -85,12 +95,11 @@ struct Generation_Round {
     // The first round of a step prints the class headings and counts the refused and the
     // possible pairs; later rounds only fill their lists.
     const bool first;
-    // With the rows' patterns given, a thread that generates pairs drops every pair whose union
-    // pattern it generated before for the same list: of the pairs with one union pattern only
-    // the first generated is ever kept (keep_first_generated), and a thread's pairs come in the
-    // order they are generated. The lists then hold few more pairs than they keep. The pairs
-    // dropped from list k are counted in dropped[k]; a list given up counts again in the round that
-    // generates it again.
+    // With the rows' patterns given, the round drops every pair whose union pattern was
+    // generated before for the same list: of the pairs with one union pattern only the first
+    // generated is kept, so the lists hold their distinct candidates only. The pairs dropped from
+    // list k are counted in dropped[k]; a list given up counts again in the round that generates
+    // it again.
     const Bit_Pattern* const patterns;
     unsigned cut;
     std::size_t stored = 0;  // pairs in the lists [cut, high)
@@ -100,25 +109,22 @@ struct Generation_Round {
     // The budget is checked again once `stored` passes this: when no list could be given up,
     // only after a sixteenth of the budget more.
     std::size_t check_at = budget;
-    // Whether thread 0 generated a pair of the union pattern of `pair` for list k before; files
-    // it when not.
-    bool seen_before(unsigned k, combination pair);
-
-    // Per thread and list: the union patterns the thread generated for the list.
-    std::vector<std::vector<std::unique_ptr<Seen_Patterns> > > seen_;
+    // The union patterns generated for each list, where the round drops duplicates.
+    std::unique_ptr<Seen_In_Parts> seen_;
 };
 
 // The rounds of a column step over the lists [0, high) of `lists`, each list holding the pairs of
-// one number of common zero columns: every round (dropping duplicates with `patterns`, see
-// Generation_Round) calls generate(round) to fill the lists it takes, then process(list, dropped)
-// on each of them, the highest first, which empties it; `dropped` counts the pairs the round
-// dropped from it. The rounds go on until one has filled the lowest list; with a budget no
+// one number of common zero columns: every round (dropping duplicates with `patterns` in `parts`
+// parts, see Generation_Round) calls generate(round) to fill the lists it takes, then process(list,
+// dropped) on each of them, the highest first, which empties it; `dropped` counts the pairs the
+// round dropped from it. The rounds go on until one has filled the lowest list; with a budget no
 // smaller than the step's pairs there is one round.
 template <typename Generate, typename Process>
 void in_generation_rounds(Candidate_Lists& lists, unsigned high, std::size_t budget,
-                          const Bit_Pattern* patterns, Generate&& generate, Process&& process) {
+                          const Bit_Pattern* patterns, unsigned parts, Generate&& generate,
+                          Process&& process) {
     for (bool first = true;; first = false) {
-        Generation_Round round(lists, 0, high, budget, first, patterns);
+        Generation_Round round(lists, 0, high, budget, first, patterns, parts);
         generate(round);
         round.forget_seen();
         for (unsigned k = high; k-- > round.cut;) process(lists[k], round.dropped[k]);

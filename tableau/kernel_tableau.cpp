@@ -76,8 +76,6 @@ struct Mode_Run {
     // With several threads and condition seven: the rows it may delete in the step, for the
     // tests of the batches.
     Condition_Seven_Rows seven_rows;
-    // The candidate pairs the last column step generated, duplicates included.
-    std::uint64_t pairs_last_step = 0;
 };
 
 // What the test of a candidate found for condition seven: the buckets whose rows contain its
@@ -172,19 +170,14 @@ void sort_unkeyed(Candidate_List& list, const Bit_Pattern& bits, const Candidate
     });
 }
 
-// Keeps one candidate of each union pattern, the one generated first (pairs with the same union
-// support would give the same row), and sorts the kept ones by union pattern. Of the largest
-// lists most pairs are duplicates: they go in one pass over the list before anything is keyed,
-// and what they took goes back at once. The distinct candidates are keyed and sorted in the
-// list's own memory; where the rows' numbers fit beside the pattern, a keyed candidate takes 12
-// bytes instead of 16. Their patterns all differ, so any sort gives the same order.
-// A list whose duplicates went as they were generated (`distinct`) is only sorted.
+// Sorts the distinct candidates of a list by union pattern, keyed in the list's own memory once
+// the block is no larger than the list; where the rows' numbers fit beside the pattern, a keyed
+// candidate takes 12 bytes instead of 16. Their patterns all differ, so any sort gives the same
+// order.
 template <typename T>
-void drop_duplicate_candidates(const Kernel_Tableau<T>& t, Candidate_List& list, bool distinct,
-                               Mode_Counters& counters, Worker_Pool& pool) {
+void sort_candidates(const Kernel_Tableau<T>& t, Candidate_List& list, Worker_Pool& pool) {
     const Bit_Pattern& bits = t.bit_patterns;
-    const std::size_t count = list.size();
-    const std::size_t kept = distinct ? count : keep_first_generated(list, bits, pool);
+    const std::size_t kept = list.size();
     list.shrink_to(kept, pool);
     // Free memory kept by the allocator would count beside the keyed candidates.
     if (kept > trimmed_list) malloc_trim(0);
@@ -203,7 +196,6 @@ void drop_duplicate_candidates(const Kernel_Tableau<T>& t, Candidate_List& list,
             list, [&bits](combination pair) { return keyed_candidate(pair, bits); },
             Pattern_Less(bits), [](const Keyed_Candidate& c) { return c.pair; }, pool);
     }
-    counters.tests_saved += static_cast<std::int64_t>(count - kept);
 }
 
 // The capacity resize_tableau grows a tableau of `rows` rows to.
@@ -478,22 +470,20 @@ void decide_in_batches(Kernel_Tableau<T>& t, Candidate_List& list, unsigned colu
 }
 
 // Tests the candidates of one list, largest union pattern first, and turns every conically
-// independent one into a new row that is zero in `column`. Empties the list; `distinct` when its
-// duplicates went as they were generated. With several threads the candidates are tested in
-// batches; the rows made and the counters are the same.
+// independent one into a new row that is zero in `column`. Empties the list, which holds one
+// candidate of each union pattern. With several threads the candidates are tested in batches;
+// the rows made and the counters are the same.
 //
 // The order within the list matters: rows made from earlier candidates block later ones, and
 // condition seven deletes with each new row, so another order makes other rows in between and
 // other counts. Of the candidates with one union pattern the one generated first is combined
-// (keep_first_generated); two of them can combine into different rows where more columns
-// cancel, so the rule is fixed, the same for every number of threads.
+// (Seen_In_Parts); two of them can combine into different rows where more columns cancel, so
+// the rule is fixed, the same for every number of threads.
 template <typename T>
-void process_candidates(Kernel_Tableau<T>& t, Candidate_List& list, bool distinct, unsigned column,
+void process_candidates(Kernel_Tableau<T>& t, Candidate_List& list, unsigned column,
                         Mode_Run& run) {
     if (list.empty()) return;
-    const std::size_t found = list.size();
-    drop_duplicate_candidates(t, list, distinct, run.counters, run.pool);
-    t.count_done(found - list.size());
+    sort_candidates(t, list, run.pool);
     while (run.replica) {
         // Short lists and what long ones leave after their full batches go in smaller batches,
         // so that the threads share their tests too.
@@ -543,30 +533,17 @@ void make_rows_of_column(Kernel_Tableau<T>& t, const Row_Classes& classes,
         for (unsigned k = round.cut; k < round.high; ++k) found += candidates[k].size();
         t.begin_phase(Step_Count::Phase::candidates_decided, found);
     };
-    // One thread drops the duplicates as it generates them, so that a step's lists hold only
-    // their distinct candidates (ecolicentral_biomass: 463 MiB at the peak instead of 806).
-    // Several threads leave them to keep_first_generated, where they share the list in
-    // contiguous parts: measured there, two threads that drop their own duplicates as they
-    // generate gained 1.2 times over one, and 1.4 times when they leave them. Unless the step
-    // before generated more pairs than the budget holds: the lists of the next step, larger as a
-    // rule, would outgrow the budget several times over with their duplicates, and the pairs
-    // would be generated again in as many rounds, each as long as the first (EColiCore2 with its
-    // growth reaction: 830 million pairs in one step, 85 million of them distinct, then 2,150
-    // million). Each thread then drops its own duplicates, and keep_first_generated those that
-    // two threads generated. (ecc2comp_glc, whose largest step follows one of 108 million pairs,
-    // takes its two rounds faster and in less memory than dropping.)
-    const bool one_thread = run.pool.size() == 1;
-    const bool drop = one_thread || run.pairs_last_step > candidate_budget();
-    const Bit_Pattern* drop_duplicates_of = drop ? &t.bit_patterns : nullptr;
+    // The duplicates go as the pairs are generated, so that a step's lists hold only their
+    // distinct candidates (ecolicentral_biomass: 463 MiB at the peak instead of 806 with every
+    // pair), with tables in as many parts as threads, each thread looking up one part.
     std::uint64_t pairs = 0;
     const auto process = [&](Candidate_List& list, std::uint64_t dropped) {
         pairs += list.size() + dropped;
         run.counters.tests_saved += static_cast<std::int64_t>(dropped);
-        process_candidates(t, list, one_thread, column, run);
+        process_candidates(t, list, column, run);
     };
-    in_generation_rounds(candidates, t.reactions, candidate_budget(), drop_duplicates_of, generate,
-                         process);
-    run.pairs_last_step = pairs;
+    in_generation_rounds(candidates, t.reactions, candidate_budget(), &t.bit_patterns,
+                         run.pool.size(), generate, process);
 }
 
 // Moves the highest live rows into the lowest free slots until the rows occupy slots 0 to

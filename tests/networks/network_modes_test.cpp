@@ -417,7 +417,7 @@ std::string without_times(const std::string& console) {
 
 // The network of a case: its file, or the network that kestrane-import makes from its model in
 // `folder` (kept there until the test ends). Empty when it cannot be made.
-fs::path case_network(const Network_Case& c, const fs::path& folder) {
+fs::path case_network(const Network_Case& c, [[maybe_unused]] const fs::path& folder) {
     const fs::path file = fs::path(c.folder) / c.file;
     if (c.import_options == nullptr) return file;
 #ifdef KESTRANE_IMPORT_BINARY

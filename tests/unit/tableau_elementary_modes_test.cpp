@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <random>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -393,17 +394,28 @@ TEST(GenerateCandidates, RoundsWithinABudgetGiveTheListsOfOneRound) {
     }
 }
 
-// A round given the rows' patterns drops, thread by thread, the pairs whose union pattern the
-// thread generated before for the same list, and counts them per list; a list given up counts
-// them again in the round that generates it again. The first generated pair of each pattern is
-// never dropped, so each list cleared of its duplicates is that of a round that drops none, for one
-// to three threads and budgets that give lists up.
+// Keeps, in order, the first pair of each union pattern of the list.
+void keep_first_of_each_pattern(Candidate_List& list, const Bit_Pattern& bits) {
+    std::set<std::vector<unsigned> > seen;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        std::vector<unsigned> united(bits.words_per_row);
+        bits.unite(list[i].row1, list[i].row2, united.data());
+        if (seen.insert(united).second) list.set(kept++, list[i]);
+    }
+    list.truncate(kept);
+}
+
+// A round given the rows' patterns drops the pairs whose union pattern was generated before for
+// the same list, and counts them per list; a list given up counts them again in the round that
+// generates it again. Each list keeps, in order, the first generated pair of each pattern, as a
+// round that drops none and a set of the patterns seen find them, for one to three threads (the
+// tables in as many parts) and budgets that give lists up.
 TEST(GenerateCandidates, RoundsThatDropDuplicatesKeepTheFirstGeneratedPairs) {
     std::mt19937 random(12);
     const Kernel_Tableau<int> t = random_pair_tableau(random, 12);
     const Row_Classes classes = classes_of_column_0(t);
     const unsigned reactions = t.reactions;
-    Worker_Pool one(1);
     Candidate_Lists whole(reactions);
     std::int64_t whole_saved = 0, whole_possible = 0;
     ::testing::internal::CaptureStdout();
@@ -412,7 +424,7 @@ TEST(GenerateCandidates, RoundsThatDropDuplicatesKeepTheFirstGeneratedPairs) {
     std::vector<std::size_t> generated(reactions);
     for (unsigned k = 0; k < reactions; ++k) {
         generated[k] = whole[k].size();
-        keep_first_generated(whole[k], t.bit_patterns, one);
+        keep_first_of_each_pattern(whole[k], t.bit_patterns);
     }
     Pairs_By_List expected(reactions);
     take_pairs(whole, 0, reactions, expected);
@@ -429,12 +441,12 @@ TEST(GenerateCandidates, RoundsThatDropDuplicatesKeepTheFirstGeneratedPairs) {
             std::int64_t tests_saved = 0, possible = 0;
             ::testing::internal::CaptureStdout();
             for (unsigned high = reactions;;) {
-                Generation_Round round(lists, 0, high, budget, high == reactions, &t.bit_patterns);
+                Generation_Round round(lists, 0, high, budget, high == reactions, &t.bit_patterns,
+                                       threads);
                 generate_candidates(t, classes, round, tests_saved, possible, pool);
                 for (unsigned k = round.cut; k < high; ++k) {
                     EXPECT_EQ(lists[k].size() + round.dropped[k], generated[k]) << "list " << k;
                     dropped_in_all += round.dropped[k];
-                    keep_first_generated(lists[k], t.bit_patterns, one);
                 }
                 take_pairs(lists, round.cut, high, made);
                 for (Candidate_List& list : lists) list.release();
