@@ -536,9 +536,7 @@ void make_rows_of_column(Kernel_Tableau<T>& t, const Row_Classes& classes,
     // The duplicates go as the pairs are generated, so that a step's lists hold only their
     // distinct candidates (ecolicentral_biomass: 463 MiB at the peak instead of 806 with every
     // pair), with tables in as many parts as threads, each thread looking up one part.
-    std::uint64_t pairs = 0;
     const auto process = [&](Candidate_List& list, std::uint64_t dropped) {
-        pairs += list.size() + dropped;
         run.counters.tests_saved += static_cast<std::int64_t>(dropped);
         process_candidates(t, list, column, run);
     };
