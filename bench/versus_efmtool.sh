@@ -2,8 +2,9 @@
 # The speed table of the elementary modes against the field's reference, side by side in one run:
 # builds the optimised binary and runs, per network, kestrane with one thread and with two, and
 # efmtool (single-threaded, writing its modes as a whole run of ours does), and prints the wall
-# times and peak memories, ours over efmtool's for one thread, and one thread's time over two's.
-# Not a test: nothing here is checked; the machine is shared, so read the ratios.
+# times and peak memories, ours over efmtool's for one thread, one thread's time over two's, and
+# whether one and two threads gave the same report and console ("same" or "differ"). Not a test:
+# it fails on nothing; the machine is shared, so read the ratios.
 #
 #   bash bench/versus_efmtool.sh [--timeout SECONDS] [--growth] [NETWORK...]
 #
@@ -58,27 +59,41 @@ fi
 
 source bench/network_list.sh
 
-# Runs kestrane with $1 threads on network $2; prints "WALL PEAK_MIB MODES".
+# Runs kestrane with $1 threads on network $2, its report and console kept as report.$1 and
+# stdout.$1; prints "WALL PEAK_MIB MODES".
 run_kestrane() {
     set +e
     KESTRANE_THREADS=$1 /usr/bin/time -f '%e %M' -o "$work/time" timeout "$limit" "$binary" \
-        "$2" "$work/report" >"$work/stdout" 2>/dev/null
+        "$2" "$work/report.$1" >"$work/stdout.$1" 2>/dev/null
     local status=$?
     set -e
-    rm -f "$work/report"
     local wall peak modes
     read -r wall peak < <(tail -n 1 "$work/time")
     [ $status -eq 124 ] && wall=">$limit"
-    modes=$( (grep -o 'Found [0-9]* elementary modes' "$work/stdout" || true) | tail -n 1 |
+    modes=$( (grep -o 'Found [0-9]* elementary modes' "$work/stdout.$1" || true) | tail -n 1 |
         awk '{print $2}')
     echo "$wall $(awk -v k="${peak:-0}" 'BEGIN { printf "%.0f", k / 1024 }') ${modes:--}"
 }
 
-printf '%-28s %9s %9s %8s %9s %8s %9s %8s %6s %6s %6s\n' network modes "1 thr s" "1 thr MiB" \
-    "2 thr s" "2 thr MiB" "efm s" "efm MiB" time memory "2 vs 1"
+# "same" when the runs with one and two threads gave the same report and console (processor
+# times aside), else "differ".
+same_output() {
+    if cmp -s "$work/report.1" "$work/report.2" &&
+        cmp -s <(grep -v '^Time used' "$work/stdout.1") <(grep -v '^Time used' "$work/stdout.2")
+    then
+        echo same
+    else
+        echo differ
+    fi
+}
+
+printf '%-28s %9s %9s %8s %9s %8s %9s %8s %6s %6s %6s %7s\n' network modes "1 thr s" \
+    "1 thr MiB" "2 thr s" "2 thr MiB" "efm s" "efm MiB" time memory "2 vs 1" output
 for network in "${networks[@]}"; do
     read -r wall1 peak1 modes < <(run_kestrane 1 "$network")
     read -r wall2 peak2 _ < <(run_kestrane 2 "$network")
+    output=$(same_output)
+    rm -f "$work/report.1" "$work/report.2"
     set +e
     kind=matlab
     [ "$network" = "$counted" ] && kind=count
@@ -87,8 +102,8 @@ for network in "${networks[@]}"; do
     # run.sh's last line: "efmtool KIND: MODES modes, WALL s, PEAK MiB".
     read -r _ efm_wall efm_peak < <(tail -n 1 "$work/efmtool" |
         sed -nE 's/^efmtool [a-z]+: (\S+) modes, (\S+) s, (\S+) MiB$/\1 \2 \3/p') || true
-    printf '%-28s %9s %9s %8s %9s %8s %9s %8s %6s %6s %6s\n' "$(basename "$network" .dat)" \
-        "$modes" "$wall1" "$peak1" "$wall2" "$peak2" "${efm_wall:--}" "${efm_peak:--}" \
-        "$(ratio "$wall1" "${efm_wall:-}")" "$(ratio "$peak1" "${efm_peak:-}")" \
-        "$(ratio "$wall1" "$wall2")"
+    printf '%-28s %9s %9s %8s %9s %8s %9s %8s %6s %6s %6s %7s\n' \
+        "$(basename "$network" .dat)" "$modes" "$wall1" "$peak1" "$wall2" "$peak2" \
+        "${efm_wall:--}" "${efm_peak:--}" "$(ratio "$wall1" "${efm_wall:-}")" \
+        "$(ratio "$peak1" "${efm_peak:-}")" "$(ratio "$wall1" "$wall2")" "$output"
 done
