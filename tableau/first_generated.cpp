@@ -155,16 +155,21 @@ void Seen_In_Parts::hash_pieces(std::vector<Candidate_Lists>& pieces, const Bit_
         const Candidate_List& piece = pieces[thread][k];
         Piece_Parts& by_part = pieces_[thread][k];
         const std::size_t size = piece.size();
-        by_part.entries.resize(size * parts);
-        by_part.counts.assign(parts, 0);
+        by_part.hashes.resize(size);
+        by_part.starts.assign(parts + 1, 0);
+        by_part.order.resize(size);
         by_part.keep.resize(size);
         for (std::size_t i = 0; i < size; ++i) {
             const combination pair = piece[i];
             bits.unite(pair.row1, pair.row2, united.data());
-            const std::uint64_t hash = pattern_hash(united.data(), words_);
-            // Indexed by the part, without a branch that would fail half the time.
-            const unsigned part = part_of(hash, parts);
-            by_part.entries[part * size + by_part.counts[part]++] = Hashed{hash, i};
+            by_part.hashes[i] = pattern_hash(united.data(), words_);
+            ++by_part.starts[part_of(by_part.hashes[i], parts) + 1];
+        }
+        for (unsigned p = 0; p < parts; ++p) by_part.starts[p + 1] += by_part.starts[p];
+        // Placed by the part, without a branch that would fail half the time.
+        std::vector<std::size_t> next(by_part.starts.begin(), by_part.starts.end() - 1);
+        for (std::size_t i = 0; i < size; ++i) {
+            by_part.order[next[part_of(by_part.hashes[i], parts)]++] = i;
         }
     }
 }
@@ -177,21 +182,21 @@ void Seen_In_Parts::mark_unseen(std::vector<Candidate_Lists>& pieces, const Bit_
     for (unsigned thread = 0; thread < threads; ++thread) {
         const Candidate_List& piece = pieces[thread][k];
         Piece_Parts& by_part = pieces_[thread][k];
-        const Hashed* entries = by_part.entries.data() + part * piece.size();
-        const std::size_t count = by_part.counts[part];
+        const std::size_t* order = by_part.order.data() + by_part.starts[part];
+        const std::size_t count = by_part.starts[part + 1] - by_part.starts[part];
         // A group at a time: the patterns united and their first slots fetched before any of
         // them is looked up.
         for (std::size_t first = 0; first < count; first += group) {
             const std::size_t n = std::min(group, count - first);
             for (std::size_t j = 0; j < n; ++j) {
-                const combination pair = piece[entries[first + j].index];
+                const combination pair = piece[order[first + j]];
                 bits.unite(pair.row1, pair.row2, patterns.data() + j * words_);
-                __builtin_prefetch(seen.first_slot(entries[first + j].hash));
+                __builtin_prefetch(seen.first_slot(by_part.hashes[order[first + j]]));
             }
             for (std::size_t j = 0; j < n; ++j) {
-                const Hashed& entry = entries[first + j];
-                by_part.keep[entry.index] =
-                    !seen.seen_else_keep(patterns.data() + j * words_, entry.hash);
+                const std::size_t i = order[first + j];
+                by_part.keep[i] =
+                    !seen.seen_else_keep(patterns.data() + j * words_, by_part.hashes[i]);
             }
         }
     }

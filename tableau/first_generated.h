@@ -116,16 +116,13 @@ class Seen_In_Parts {
 
     unsigned words_;
     std::vector<std::vector<std::unique_ptr<Seen_Patterns> > > tables_;  // [part][k]
-    // A pair of a piece by the hash of its union pattern.
-    struct Hashed {
-        std::uint64_t hash;
-        std::size_t index;  // in the piece
-    };
-    // The pairs of one piece sorted into their parts: part p's are the first counts[p] entries
-    // from p * size on, for a piece of `size` pairs. Which pairs to keep is marked by the part.
+    // The pairs of one piece by part: the hashes of their union patterns, in the piece's
+    // order, and the positions of part p's pairs, in order, at order[starts[p]] up to
+    // order[starts[p + 1]]. Which pairs to keep is marked by the part.
     struct Piece_Parts {
-        std::vector<Hashed> entries;
-        std::vector<std::size_t> counts;
+        std::vector<std::uint64_t> hashes;
+        std::vector<std::size_t> starts;
+        std::vector<std::size_t> order;
         std::vector<unsigned char> keep;
     };
     // Sorts the pairs of the thread's pieces of the lists [low, high) into their parts.
