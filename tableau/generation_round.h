@@ -45,7 +45,8 @@ struct Generation_Round {
 
     // Appends `pair` to list k when the round fills it (and, where the round drops duplicates,
     // when its union pattern is new to the list), and keeps within the budget. The pairs added
-    // this way are one stream with those that thread 0 generates.
+    // this way are looked up in the same parted tables as those the threads generate, between
+    // the threads' spans, so the generation order holds across both.
     void add(unsigned k, combination pair) {
         if (!takes(k)) return;
         if (seen_ && seen_->pair_seen_else_keep(*patterns, k, pair)) {
