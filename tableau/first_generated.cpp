@@ -84,6 +84,19 @@ std::size_t keep_unseen(Candidate_List& list, const Bit_Pattern& bits, std::size
     return kept;
 }
 
+namespace {
+
+// Runs job(p) for every p below `parts` on the threads of `pool`, thread t taking t, t + size,
+// and so on: every part is done whatever the pool's size.
+template <typename Job>
+void for_each_part(Worker_Pool& pool, unsigned parts, const Job& job) {
+    pool.run([&](unsigned thread) {
+        for (unsigned p = thread; p < parts; p += pool.size()) job(p);
+    });
+}
+
+}  // namespace
+
 Seen_In_Parts::Seen_In_Parts(unsigned words, unsigned parts, std::size_t lists)
     : words_(words), tables_(parts) {
     for (auto& tables : tables_) tables.resize(lists);
@@ -122,12 +135,13 @@ void Seen_In_Parts::drop_seen(std::vector<Candidate_Lists>& pieces, const Bit_Pa
         return;
     }
     pieces_.resize(threads);
-    pool.run([&](unsigned thread) { hash_pieces(pieces, bits, low, high, thread); });
-    pool.run([&](unsigned part) {
+    for_each_part(pool, threads,
+                  [&](unsigned thread) { hash_pieces(pieces, bits, low, high, thread); });
+    for_each_part(pool, threads, [&](unsigned part) {
         for (unsigned k = low; k < high; ++k) mark_unseen(pieces, bits, k, part);
     });
     std::vector<std::vector<std::uint64_t> > gone(threads, std::vector<std::uint64_t>(high, 0));
-    pool.run([&](unsigned thread) {
+    for_each_part(pool, threads, [&](unsigned thread) {
         for (unsigned k = low; k < high; ++k) {
             Candidate_List& piece = pieces[thread][k];
             const std::vector<unsigned char>& keep = pieces_[thread][k].keep;

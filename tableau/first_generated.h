@@ -98,9 +98,9 @@ class Seen_In_Parts {
 
     // Drops from each list k in [low, high) of the pieces, pieces[thread][k] for thread 0, 1, ...
     // being the pairs generated next for list k, every pair whose union pattern was met before,
-    // in an earlier piece or earlier in its own; counts them in dropped[k]. The threads of
-    // `pool`, as many as the parts, each look up the pairs of one part, then each thread keeps
-    // the pairs left of its own pieces, in order.
+    // in an earlier piece or earlier in its own; counts them in dropped[k]. There is a piece per
+    // part. The threads of `pool` (as many as the parts, where they run best) each look up the
+    // pairs of a part, then keep the pairs left of a part's pieces, in order.
     void drop_seen(std::vector<Candidate_Lists>& pieces, const Bit_Pattern& bits, unsigned low,
                    unsigned high, Worker_Pool& pool, std::vector<std::uint64_t>& dropped);
 

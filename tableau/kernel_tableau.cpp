@@ -177,13 +177,13 @@ void sort_unkeyed(Candidate_List& list, const Bit_Pattern& bits, const Candidate
 template <typename T>
 void sort_candidates(const Kernel_Tableau<T>& t, Candidate_List& list, Worker_Pool& pool) {
     const Bit_Pattern& bits = t.bit_patterns;
-    const std::size_t kept = list.size();
-    list.shrink_to(kept, pool);
+    const std::size_t count = list.size();
+    list.shrink_to(count, pool);
     // Free memory kept by the allocator would count beside the keyed candidates.
-    if (kept > trimmed_list) malloc_trim(0);
+    if (count > trimmed_list) malloc_trim(0);
     const Candidate_Packing packing(bits, t.reactions, t.row_status.size());
     // 8 bytes for each pair of the budget.
-    const bool keys_fit = kept * sizeof(Packed_Candidate) <= candidate_budget() * 8;
+    const bool keys_fit = count * sizeof(Packed_Candidate) <= candidate_budget() * 8;
     if (packing.fits() && !keys_fit) {
         sort_unkeyed(list, bits, packing, pool);
     } else if (packing.fits()) {

@@ -15,8 +15,9 @@ struct First_Generated_Case {
     unsigned rows;
     std::size_t pairs;
     unsigned zero_in;  // a column is zero in a row with probability 1 / zero_in
-    unsigned parts;    // threads, each looking up the patterns of one part
-    unsigned spans;    // the pairs come in this many spans, each cut in a piece per thread
+    unsigned parts;    // the patterns' parts, and the pieces each span is cut in
+    unsigned threads;  // of the pool that looks them up
+    unsigned spans;    // the pairs come in this many spans
 };
 
 std::vector<unsigned> union_of(const Bit_Pattern& bits, combination pair) {
@@ -27,9 +28,9 @@ std::vector<unsigned> union_of(const Bit_Pattern& bits, combination pair) {
 
 class First_Generated : public ::testing::TestWithParam<First_Generated_Case> {};
 
-// Two lists of pairs generated span by span, each span in the threads' pieces, keep in
-// generation order the first pair of each union pattern, as a set of the patterns seen finds
-// them, whatever the number of parts; the pairs dropped are counted per list.
+// Two lists of pairs generated span by span, each span in a piece per part, keep in generation
+// order the first pair of each union pattern, as a set of the patterns seen finds them, whatever
+// the number of parts and threads; the pairs dropped are counted per list.
 TEST_P(First_Generated, KeepsTheFirstPairOfEachUnionPatternInOrder) {
     const First_Generated_Case& c = GetParam();
     std::mt19937 random(7);
@@ -44,8 +45,9 @@ TEST_P(First_Generated, KeepsTheFirstPairOfEachUnionPatternInOrder) {
     std::vector<std::vector<combination> > expected(lists), kept(lists);
     std::vector<std::set<std::vector<unsigned> > > seen(lists);
     std::vector<std::uint64_t> dropped(lists + 1, 0);
+    std::uint64_t duplicates = 0;
     Seen_In_Parts tables(bits.words_per_row, c.parts, lists + 1);
-    Worker_Pool pool(c.parts);
+    Worker_Pool pool(c.threads);
     for (unsigned span = 0; span < c.spans; ++span) {
         std::vector<Candidate_Lists> pieces(c.parts);
         for (auto& own : pieces) {
@@ -71,7 +73,7 @@ TEST_P(First_Generated, KeepsTheFirstPairOfEachUnionPatternInOrder) {
                     if (seen[k].insert(union_of(bits, piece[i])).second) {
                         expected[k].push_back(piece[i]);
                     } else {
-                        ++dropped[lists];  // the expected count over both lists
+                        ++duplicates;
                     }
                 }
             }
@@ -88,7 +90,8 @@ TEST_P(First_Generated, KeepsTheFirstPairOfEachUnionPatternInOrder) {
             }
         }
     }
-    EXPECT_EQ(dropped[0] + dropped[1], dropped[lists]);
+    EXPECT_EQ(dropped[0] + dropped[1], duplicates);
+    EXPECT_EQ(dropped[lists], 0u);
     for (unsigned k = 0; k < lists; ++k) {
         ASSERT_EQ(kept[k].size(), expected[k].size()) << "list " << k;
         for (std::size_t i = 0; i < expected[k].size(); ++i) {
@@ -100,13 +103,16 @@ TEST_P(First_Generated, KeepsTheFirstPairOfEachUnionPatternInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, First_Generated,
-    ::testing::Values(First_Generated_Case{"Empty", 40, 10, 0, 2, 1, 1},
-                      First_Generated_Case{"OneWordMostlyDuplicates", 20, 12, 3000, 3, 1, 3},
+    ::testing::Values(First_Generated_Case{"Empty", 40, 10, 0, 2, 1, 1, 1},
+                      First_Generated_Case{"OneWordMostlyDuplicates", 20, 12, 3000, 3, 1, 1, 3},
                       // Some 800 rows give tens of thousands of patterns: the tables grow.
-                      First_Generated_Case{"ThreeWordsTableGrows", 70, 800, 60000, 2, 1, 2},
-                      First_Generated_Case{"FullLastWordTwoParts", 64, 300, 20000, 4, 2, 3},
-                      First_Generated_Case{"TwoPartsWide", 70, 800, 200000, 2, 2, 4},
-                      First_Generated_Case{"ThreePartsMostlyDuplicates", 40, 60, 300000, 3, 3, 5}),
+                      First_Generated_Case{"ThreeWordsTableGrows", 70, 800, 60000, 2, 1, 1, 2},
+                      First_Generated_Case{"FullLastWordTwoParts", 64, 300, 20000, 4, 2, 2, 3},
+                      First_Generated_Case{"TwoPartsWide", 70, 800, 200000, 2, 2, 2, 4},
+                      First_Generated_Case{"ThreePartsMostlyDuplicates", 40, 60, 300000, 3, 3, 3,
+                                           5},
+                      // A pool that started fewer threads than asked for still does every part.
+                      First_Generated_Case{"ThreePartsTwoThreads", 40, 200, 100000, 3, 3, 2, 3}),
     [](const ::testing::TestParamInfo<First_Generated_Case>& info) { return info.param.name; });
 
 // One pair at a time, a pattern is met once whatever its part; each list has tables of its own,
