@@ -45,14 +45,16 @@ bool answered_help_or_version(int argc, char** argv) {
     if (argc != 2) return false;
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         printf(
-            "Usage: kestrane [--modes FILE.h5] NETWORK REPORT\n"
+            "Usage: kestrane [--modes FILE.h5] [--canonical-signs] NETWORK REPORT\n"
             "\n"
             "Reads the metabolic network in the file NETWORK and writes its structural analysis\n"
             "to the file REPORT; with --modes, the elementary modes also go to the HDF5 file\n"
             "FILE.h5.\n"
             "\n"
-            "  -h, --help   print this text and exit\n"
-            "  --version    print the program's version and exit\n"
+            "  -h, --help          print this text and exit\n"
+            "  --version           print the program's version and exit\n"
+            "  --canonical-signs   list every mode made only of reversible reactions with its\n"
+            "                      first non-zero coefficient positive, as kestrane-mpi does\n"
             "\n"
             "Environment:\n"
             "  KESTRANE_THREADS=N   the threads of the computation, 1 to 1024 (default: every "

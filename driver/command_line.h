@@ -8,6 +8,9 @@ struct run_names {
     std::string input;       // the network file
     std::string output;      // the report
     std::string modes;       // the HDF5 mode file (--modes), or empty for none
+    // --canonical-signs: every mode made only of reversible reactions is listed with its first
+    // non-zero coefficient positive, as a run split into tasks lists it.
+    bool canonical_signs = false;
 };
 
 // For `kestrane --help` (or -h) and `kestrane --version`, the option alone, prints the usage or

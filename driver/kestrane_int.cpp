@@ -11,6 +11,7 @@
 #include "driver/report_run.h"
 #include "matrix/allocation.h"
 #include "parser/parser.h"
+#include "tasks/task_mode.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (asks_for_task_mode(argc, argv)) return task_mode(argc, argv);
     try {
         return run(argc, argv);
     } catch (const Run_Error& error) {

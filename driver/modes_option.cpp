@@ -51,6 +51,11 @@ int take_options(int argc, char** argv, run_names& names) {
     int i = 1;
     bool modes_given = false;
     while (i < argc && std::strncmp(argv[i], "--", 2) == 0) {
+        if (std::strcmp(argv[i], "--canonical-signs") == 0 && !names.canonical_signs) {
+            names.canonical_signs = true;
+            ++i;
+            continue;
+        }
         if (std::strcmp(argv[i], "--modes") != 0 || modes_given || i + 1 >= argc ||
             argv[i + 1][0] == '\0')
             return -1;

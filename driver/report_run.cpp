@@ -2,6 +2,7 @@
 
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "computation/run_error.h"
 #include "driver/modes_option.h"
@@ -64,9 +65,11 @@ class Settled_Report {
 // (matrix/escalation.h); a value too large for every width of this build ends the run naming the
 // section, and the dense tables of the model and the tableaux running out of memory end it with
 // the allocation-failure message, as every other allocation does.
-void write_report(const network_file& file, const run_names& names, Computation& computation) {
+void write_report(const network_file& file, const run_names& names, Computation& computation,
+                  Run_Options options) {
     try {
-        Run run(names, build_model(file), computation);
+        options.canonical_signs = options.canonical_signs || names.canonical_signs;
+        Run run(names, build_model(file), computation, std::move(options));
         Settled_Report report(names.output.c_str());
         Modes_Output modes_output(names, file);
         try {

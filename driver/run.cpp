@@ -29,10 +29,12 @@
 #include "report/support_tree.h"
 #include "statistics/participation.h"
 
-Run::Run(const run_names& names, network_model model, const Computation& computation)
+Run::Run(const run_names& names, network_model model, const Computation& computation,
+         Run_Options options)
     : names_(names),
       model_(std::move(model)),
       computation_(computation),
+      options_(std::move(options)),
       report_(open_report_file(names_.output.c_str())) {
     if (report_ != nullptr) return;
     const int error = errno;
@@ -192,11 +194,42 @@ Wide_Mat overall_reactions_of_modes(Wide_View EMx, const mat* NT) {
     return overall;
 }
 
+// Turns every row of m whose non-zero values all lie in reversible reactions (rev 0) so that its
+// first non-zero value is positive.
+void turn_reversible_modes(Wide_Mat& m, const simple_vector* rev) {
+    m.visit([&](auto* record) {
+        for (int i = 0; i < record->rows; ++i) {
+            auto* row = record->head[i];
+            int first = -1;
+            bool reversible = true;
+            for (int j = 0; j < record->columns && reversible; ++j) {
+                if (row[j] == 0) continue;
+                if (first < 0) first = j;
+                reversible = rev->head[j] == 0;
+            }
+            if (reversible && first >= 0 && row[first] < 0) {
+                for (int j = 0; j < record->columns; ++j) row[j] = -row[j];
+            }
+        }
+    });
+}
+
 }  // namespace
+
+Wide_Mat Run::modes_over_reactions() {
+    Wide_Mat modes;
+    if (options_.mode_source) {
+        modes = mult(options_.mode_source(R_, srev_.get()), S_, computation_.threads());
+    } else {
+        modes = expanded_elementary_modes(basis_.tableau, S_, computation_);
+    }
+    if (options_.canonical_signs) turn_reversible_modes(modes, model_.rev.get());
+    return modes;
+}
 
 void Run::elementary_modes() {
     section_ = "ELEMENTARY MODES";
-    EMx_ = expanded_elementary_modes(basis_.tableau, S_, computation_);
+    EMx_ = modes_over_reactions();
     basis_.tableau = Basis_Tableau();  // the mode tableau has been built from it and is gone too
     // The overall reactions, the nested-mode check and the comparison with the convex basis are
     // computed beside the listings below, in the order the listings need them: they only read

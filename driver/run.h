@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <future>
 #include <memory>
 
@@ -13,6 +14,17 @@
 #include "report/comparison.h"
 #include "tableau/side_tasks.h"
 
+// How a run may be asked to differ from the command line's plain run: its elementary modes
+// computed elsewhere (by tasks, say), and the modes made only of reversible reactions turned so
+// that their first non-zero coefficient is positive (the orientation modes computed in parts
+// share, whichever part found them).
+struct Run_Options {
+    // Given the reduced system and its subsets' irreversibility (1 = irreversible), returns the
+    // elementary modes over the subsets in the report's order; unset: the run's mode iteration.
+    std::function<Wide_Mat(Wide_View R, const simple_vector* srev)> mode_source;
+    bool canonical_signs = false;
+};
+
 // One run of the analysis over a network model: one method per report section, called in the
 // order of the report. Each section computes its records, writes its lines and keeps what later
 // sections read; the records are owned here and released with the run.
@@ -21,7 +33,8 @@ class Run {
     // Opens the report; one that cannot be opened throws Run_Error with the system's reason.
     // The run works for `computation` (threads, console, cancel flag, progress), which must
     // outlive it.
-    Run(const run_names& names, network_model model, const Computation& computation);
+    Run(const run_names& names, network_model model, const Computation& computation,
+        Run_Options options = {});
 
     // Banner, input file and the numbers of metabolites and reactions.
     void header();
@@ -68,10 +81,13 @@ class Run {
     void write_column_note(Wide_View m);
     void write_overall_reactions(Wide_View m);
     void write_relations(Wide_View relations);
+    // The elementary modes over the reactions, as the options ask for them.
+    Wide_Mat modes_over_reactions();
 
     run_names names_;
     network_model model_;
     const Computation& computation_;
+    Run_Options options_;
     int enzyme_listings_ = 0;  // reaction listings written so far: the mode listing is the third
     FILE* report_;
     const char* section_ = "KERNEL";

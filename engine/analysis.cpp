@@ -169,6 +169,11 @@ const Wide_Mat& Analysis::reduced_system() {
     return *s.R;
 }
 
+const simple_vector* Analysis::subset_irreversibility() {
+    subsets();
+    return state_->srev.get();
+}
+
 const Wide_Mat& Analysis::convex_basis() {
     State& s = *state_;
     if (!s.CBx) {

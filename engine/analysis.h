@@ -50,6 +50,8 @@ class Analysis {
     const Wide_Mat& subsets();
     // REDUCED SYSTEM: branch point metabolites x subsets.
     const Wide_Mat& reduced_system();
+    // Per column of the reduced system (its subsets), 1 where the subset is irreversible.
+    const simple_vector* subset_irreversibility();
     // CONVEX BASIS over the reactions; no rows where there is none.
     const Wide_Mat& convex_basis();
     // CONSERVATION RELATIONS: rows over the internal metabolites.

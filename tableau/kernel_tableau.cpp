@@ -592,7 +592,20 @@ void Kernel_Tableau<T>::resize_tableau(std::vector<unsigned>& free_rows) {
 }
 
 template <typename T>
-void Kernel_Tableau<T>::elementary_modes(bool use_condition_seven, bool after_convex_basis) {
+std::vector<unsigned> Kernel_Tableau<T>::column_order(const std::vector<unsigned>& skipped) {
+    // Only the reversible reactions remain to be processed after the convex basis.
+    std::vector<unsigned> columns;
+    for (unsigned k = 0; k < this->reactions; ++k) {
+        const bool is_skipped = std::find(skipped.begin(), skipped.end(), k) != skipped.end();
+        if (!this->irreversible_columns[k] && !is_skipped) columns.push_back(k);
+    }
+    this->calculate_column_order(columns, false, nullptr);
+    return columns;
+}
+
+template <typename T>
+void Kernel_Tableau<T>::elementary_modes(bool use_condition_seven, bool after_convex_basis,
+                                         const std::vector<unsigned>& skipped) {
     if (!after_convex_basis) {
         throw std::logic_error(
             "elementary_modes: only the start from a convex-basis tableau is supported");
@@ -623,13 +636,8 @@ void Kernel_Tableau<T>::elementary_modes(bool use_condition_seven, bool after_co
     }
     Row_Classes classes;
     Candidate_Lists candidates(this->reactions);
-    // Only the reversible reactions remain to be processed after the convex basis.
-    std::vector<unsigned> columns;
-    for (unsigned k = 0; k < this->reactions; ++k) {
-        if (!this->irreversible_columns[k]) columns.push_back(k);
-    }
+    std::vector<unsigned> columns = column_order(skipped);
     this->req_zeros -= 2;
-    this->calculate_column_order(columns, false, nullptr);
     const unsigned steps = static_cast<unsigned>(columns.size());
 
     while (!columns.empty()) {

@@ -46,7 +46,15 @@ class Kernel_Tableau : public Tableau<T, Int_Combination<T> > {
     // be elementary). after_convex_basis false is refused with std::logic_error, as are more
     // than 65536 reaction columns (std::length_error) and a starting row that is zero in every
     // reaction column (std::invalid_argument).
-    void elementary_modes(bool use_condition_seven, bool after_convex_basis);
+    // Columns listed in `skipped` are not processed: the rows left are then those of a full run
+    // whose last steps would be the skipped columns, taken before those steps (a sub-problem
+    // that enforces activity in them reads its modes from there).
+    void elementary_modes(bool use_condition_seven, bool after_convex_basis,
+                          const std::vector<unsigned>& skipped = {});
+
+    // The reversible reaction columns other than `skipped` in the order elementary_modes takes
+    // them from the back: the front one is processed last. Read before the iteration starts.
+    std::vector<unsigned> column_order(const std::vector<unsigned>& skipped);
 
     // Grows the row capacity to rows + 128 * (rows / 512 + 1) and pushes the new slots onto
     // free_rows, highest first, so that the lowest new slot is taken first.

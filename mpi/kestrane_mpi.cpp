@@ -1,0 +1,120 @@
+// kestrane-mpi: the report of kestrane, with the elementary modes computed as tasks split by
+// reaction activity over the ranks of an MPI job (see README.md).
+#include <mpi.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "computation/computation.h"
+#include "computation/run_error.h"
+#include "driver/command_line.h"
+#include "driver/report_run.h"
+#include "mpi/mpi_options.h"
+#include "mpi/mpi_workers.h"
+#include "parser/parser.h"
+#include "tasks/process_workers.h"
+#include "tasks/run_merge.h"
+#include "tasks/task_mode.h"
+#include "tasks/task_queue.h"
+
+namespace {
+
+int stop(const Run_Error& error) {
+    std::cout << std::flush;
+    std::fputs(error.what(), stdout);
+    std::fflush(stdout);
+    if (!error.error_text().empty()) std::fputs(error.error_text().c_str(), stderr);
+    return error.status();
+}
+
+std::string last_part_of(const std::string& name) {
+    const std::size_t slash = name.rfind('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// One line per settled task: its text, status, modes, processor seconds and peak KiB.
+void write_task_log(const std::string& path, const Task_Queue& queue) {
+    if (path.empty()) return;
+    std::ofstream log(path);
+    log << "task\tstatus\tmodes\tcpu_seconds\tpeak_kib\n";
+    for (const auto& [task, summary] : queue.settled()) {
+        const char* status = summary.status == Task_Summary::Status::finished ? "finished"
+                             : summary.status == Task_Summary::Status::split  ? "split"
+                                                                               : "crashed";
+        log << task_text(task) << '\t' << status << '\t' << summary.modes << '\t'
+            << summary.cpu_seconds << '\t' << summary.peak_kib << '\n';
+    }
+}
+
+// The elementary modes over the subsets, from the tasks run on the other ranks (or, alone, one
+// after another here), merged from their run files.
+Wide_Mat modes_from_tasks(const Mpi_Options& options, int ranks, unsigned columns,
+                          std::ostream& console) {
+    Task_Queue queue(Activity_Task{{}, {}, options.split_depth},
+                     options.run_dir + "/" + last_part_of(options.names.output));
+    if (ranks > 1) {
+        Mpi_Workers workers(ranks);
+        work_through(queue, workers, console);
+    } else {
+        Process_Workers workers(options.command);
+        work_through(queue, workers, console);
+    }
+    write_task_log(options.task_log, queue);
+    console << "Merging " << queue.run_files().size() << " run files of " << queue.modes()
+            << " modes... " << std::flush;
+    Wide_Mat modes = merge_run_files(queue.run_files(), columns);
+    for (const std::string& file : queue.run_files()) std::remove(file.c_str());
+    console << "finished" << std::endl;
+    return modes;
+}
+
+int coordinate(int argc, char** argv, int ranks) {
+    try {
+        const Mpi_Options options = mpi_options(argc, argv);
+        Computation computation(threads_asked_for(), &std::cout);
+        const network_file file = parser(options.names.input.c_str(), std::cout);
+        Run_Options run_options;
+        run_options.canonical_signs = true;
+        run_options.mode_source = [&](Wide_View R, const simple_vector*) {
+            return modes_from_tasks(options, ranks, static_cast<unsigned>(R.columns()), std::cout);
+        };
+        write_report(file, options.names, computation, std::move(run_options));
+        std::printf("\nProgram correctly finished.\n");
+        return 0;
+    } catch (const Run_Error& error) {
+        return stop(error);
+    } catch (const std::bad_alloc&) {
+        return stop(out_of_memory_error("tables of the computation"));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A task's own process is this program started again in task mode, outside MPI.
+    if (asks_for_task_mode(argc, argv)) return task_mode(argc, argv);
+    MPI_Init(&argc, &argv);
+    int rank = 0;
+    int ranks = 1;
+    MPI_Comm_rank(MPI_COMM_WORLD, &rank);
+    MPI_Comm_size(MPI_COMM_WORLD, &ranks);
+    int status = 0;
+    if (rank == 0) {
+        status = coordinate(argc, argv, ranks);
+        release_workers(ranks);
+    } else {
+        // The workers read the options too; rank 0 reports what is wrong with them.
+        try {
+            serve_tasks(mpi_options(argc, argv).command);
+        } catch (const Run_Error&) {
+            MPI_Status ignored;
+            MPI_Recv(nullptr, 0, MPI_CHAR, 0, MPI_ANY_TAG, MPI_COMM_WORLD, &ignored);
+        }
+    }
+    MPI_Finalize();
+    return status;
+}

@@ -1,0 +1,89 @@
+#include "mpi/mpi_options.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "computation/run_error.h"
+#include "driver/same_file.h"
+
+namespace {
+
+const char usage[] =
+    "\nUsage: mpirun -np N kestrane-mpi [--split-depth D] [--split-columns K] [--rows-budget ROWS]\n"
+    "       [--memory-budget MIB] [--run-dir DIR] [--task-program PROGRAM] [--task-log FILE]\n"
+    "       NETWORK REPORT\n"
+    "Programm prematurely finished.\n";
+
+[[noreturn]] void refuse(const std::string& why) {
+    throw Run_Error(Failure::input, "\n" + why + "\n" + std::string(usage + 1));
+}
+
+std::size_t whole_number(const char* text, const std::string& option, std::size_t largest) {
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || text[0] == '-' || value > largest) {
+        refuse(option + " takes a whole number from 0 to " + std::to_string(largest) + ", not \"" +
+               text + "\"");
+    }
+    return static_cast<std::size_t>(value);
+}
+
+std::string folder_of(const std::string& name) {
+    const std::size_t slash = name.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+// The absolute form of an existing file's name, for task processes started elsewhere.
+std::string absolute(const std::string& name) {
+    char* resolved = realpath(name.c_str(), nullptr);
+    if (resolved == nullptr) return name;
+    std::string result(resolved);
+    std::free(resolved);
+    return result;
+}
+
+}  // namespace
+
+Mpi_Options mpi_options(int argc, char** argv) {
+    Mpi_Options options;
+    options.names.invocation = argv[0];
+    options.command.budget.rows = default_rows_budget;
+    options.command.program = own_executable();
+    int i = 1;
+    for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; i += 2) {
+        const std::string option = argv[i];
+        if (i + 1 >= argc) refuse(option + " needs a value");
+        const char* value = argv[i + 1];
+        if (option == "--split-depth") {
+            options.split_depth = static_cast<unsigned>(whole_number(value, option, 30));
+        } else if (option == "--split-columns") {
+            options.command.split_width = static_cast<unsigned>(whole_number(value, option, 64));
+            if (options.command.split_width == 0) refuse("--split-columns takes at least 1");
+        } else if (option == "--rows-budget") {
+            options.command.budget.rows = whole_number(value, option, SIZE_MAX);
+        } else if (option == "--memory-budget") {
+            options.command.budget.memory_kib = whole_number(value, option, SIZE_MAX / 1024) * 1024;
+        } else if (option == "--run-dir") {
+            options.run_dir = value;
+        } else if (option == "--task-program") {
+            options.command.program = value;
+        } else if (option == "--task-log") {
+            options.task_log = value;
+        } else {
+            refuse("Unknown option " + option);
+        }
+    }
+    if (argc - i != 2) refuse("kestrane-mpi takes a network file and a report file");
+    options.names.input = argv[i];
+    options.names.output = argv[i + 1];
+    if (names_same_file(options.names.input.c_str(), options.names.output.c_str())) {
+        refuse("The network file and the report are the same file");
+    }
+    options.command.network = absolute(options.names.input);
+    if (options.run_dir.empty()) options.run_dir = folder_of(options.names.output);
+    return options;
+}

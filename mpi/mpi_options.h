@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "driver/command_line.h"
+#include "tasks/task_process.h"
+
+// What kestrane-mpi is started with:
+//
+//   mpirun -np N kestrane-mpi [--split-depth D] [--split-columns K] [--rows-budget ROWS]
+//       [--memory-budget MIB] [--run-dir DIR] [--task-program PROGRAM] [--task-log FILE]
+//       NETWORK REPORT
+struct Mpi_Options {
+    run_names names;
+    unsigned split_depth = 2;    // splits of the whole problem before any task is computed
+    std::string run_dir;         // where the run files go: the report's folder by default
+    std::string task_log;        // one line per settled task for the bench, or empty for none
+    Task_Command command;        // program, network, budget and split width of every task
+};
+
+// The default budget of a task's mode tableau, in rows: tasks this large take a few GiB.
+constexpr std::size_t default_rows_budget = 20'000'000;
+
+// Reads the options and the two file names; Run_Error with the usage text or the reason for
+// anything else.
+Mpi_Options mpi_options(int argc, char** argv);
