@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <type_traits>
 
 namespace {
 
@@ -84,33 +85,53 @@ const std::vector<std::uint32_t>& Elementary_Support::residues(std::size_t i) {
     return table;
 }
 
-unsigned Elementary_Support::rank_modulo(std::size_t i, const std::vector<unsigned>& support) {
-    const std::vector<std::uint32_t>& table = residues(i);
-    const std::uint64_t p = primes_[i];
-    const std::size_t width = support.size();
-    work_.resize(std::size_t(rows_) * width);
-    for (unsigned r = 0; r < rows_; ++r)
-        for (std::size_t c = 0; c < width; ++c)
-            work_[r * width + c] = table[std::size_t(r) * columns_ + support[c]];
+namespace {
+
+// The rank of the rows x width matrix `work` (values below p) modulo p, by Gaussian
+// elimination, or `enough` once the rank reaches it; `work` is overwritten. With p a compile-time constant the compiler replaces the
+// divisions of the remainders by multiplications.
+template <typename Modulus>
+unsigned eliminated_rank(std::vector<std::uint64_t>& work, unsigned rows, std::size_t width,
+                         unsigned enough, Modulus modulus) {
+    const std::uint64_t p = modulus;
     unsigned rank = 0;
-    for (std::size_t c = 0; c < width && rank < rows_; ++c) {
+    for (std::size_t c = 0; c < width && rank < rows && rank < enough; ++c) {
         unsigned pivot = rank;
-        while (pivot < rows_ && work_[pivot * width + c] == 0) ++pivot;
-        if (pivot == rows_) continue;
+        while (pivot < rows && work[pivot * width + c] == 0) ++pivot;
+        if (pivot == rows) continue;
         if (pivot != rank) {
-            for (std::size_t k = c; k < width; ++k) std::swap(work_[pivot * width + k], work_[rank * width + k]);
+            for (std::size_t k = c; k < width; ++k) std::swap(work[pivot * width + k], work[rank * width + k]);
         }
-        const std::uint64_t scale = inverse(static_cast<std::uint32_t>(work_[rank * width + c]), static_cast<std::uint32_t>(p));
-        for (unsigned r = rank + 1; r < rows_; ++r) {
-            const std::uint64_t factor = work_[r * width + c] * scale % p;
+        const std::uint64_t scale = inverse(static_cast<std::uint32_t>(work[rank * width + c]),
+                                            static_cast<std::uint32_t>(p));
+        for (unsigned r = rank + 1; r < rows; ++r) {
+            const std::uint64_t factor = work[r * width + c] * scale % p;
             if (factor == 0) continue;
             for (std::size_t k = c; k < width; ++k) {
-                work_[r * width + k] = (work_[r * width + k] + (p - factor) * work_[rank * width + k]) % p;
+                work[r * width + k] = (work[r * width + k] + (p - factor) * work[rank * width + k]) % p;
             }
         }
         ++rank;
     }
     return rank;
+}
+
+}  // namespace
+
+unsigned Elementary_Support::rank_modulo(std::size_t i, const std::vector<unsigned>& support,
+                                         unsigned enough) {
+    const std::vector<std::uint32_t>& table = residues(i);
+    const std::size_t width = support.size();
+    work_.resize(std::size_t(rows_) * width);
+    for (unsigned r = 0; r < rows_; ++r)
+        for (std::size_t c = 0; c < width; ++c)
+            work_[r * width + c] = table[std::size_t(r) * columns_ + support[c]];
+    // The first prime is 2^31 - 1, the one almost every row is decided with.
+    if (primes_[i] == 2147483647u) {
+        return eliminated_rank(work_, rows_, width, enough,
+                               std::integral_constant<std::uint64_t, 2147483647u>{});
+    }
+    return eliminated_rank(work_, rows_, width, enough, std::uint64_t(primes_[i]));
 }
 
 bool Elementary_Support::is_elementary(const std::vector<unsigned>& support) {
@@ -126,7 +147,7 @@ bool Elementary_Support::is_elementary(const std::vector<unsigned>& support) {
     // Each prime exceeds 2^30: enough of them that their product exceeds the bound.
     const std::size_t primes_needed = static_cast<std::size_t>(std::ceil(log2_bound / 30.0)) + 1;
     for (std::size_t i = 0; i < primes_needed; ++i) {
-        if (rank_modulo(i, support) == wanted) return true;
+        if (rank_modulo(i, support, wanted) == wanted) return true;
     }
     return false;
 }

@@ -26,8 +26,8 @@ class Elementary_Support {
    private:
     // R modulo primes_[i], row-major, made when first needed.
     const std::vector<std::uint32_t>& residues(std::size_t i);
-    // The rank of R's columns `support` modulo primes_[i].
-    unsigned rank_modulo(std::size_t i, const std::vector<unsigned>& support);
+    // The rank of R's columns `support` modulo primes_[i], or `enough` once it reaches that.
+    unsigned rank_modulo(std::size_t i, const std::vector<unsigned>& support, unsigned enough);
     // log2 of an upper bound on |R_kj| per column j.
     double log2_column_bound(unsigned column) const;
 
