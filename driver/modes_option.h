@@ -6,9 +6,9 @@
 class Run;
 
 // The options that stand before the two file names: --modes FILE asks for the HDF5 mode file
-// (modes_file/modes_file.h), --canonical-signs for modes of reversible reactions turned one way. Sets them in names and returns the index of the first file name,
-// or -1 for an option this program does not know, one without its value (or with an empty one),
-// or one given twice.
+// (modes_file/modes_file.h), --canonical-signs for modes of reversible reactions turned one way.
+// Sets them in names and returns the index of the first file name, or -1 for an option this program
+// does not know, one without its value (or with an empty one), or one given twice.
 int take_options(int argc, char** argv, run_names& names);
 
 // With a mode file asked for: Run_Error with a message when this build cannot

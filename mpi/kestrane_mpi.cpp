@@ -2,6 +2,7 @@
 // reaction activity over the ranks of an MPI job (see README.md).
 #include <mpi.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -36,19 +37,40 @@ std::string last_part_of(const std::string& name) {
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-// One line per settled task: its text, status, modes, processor seconds and peak KiB.
-void write_task_log(const std::string& path, const Task_Queue& queue) {
+// One line per settled task (its text, status, modes, processor seconds, peak KiB and the
+// columns it was split on), then the seconds the merge of the run files took.
+void write_task_log(const std::string& path, const Task_Queue& queue, double merge_seconds) {
     if (path.empty()) return;
     std::ofstream log(path);
-    log << "task\tstatus\tmodes\tcpu_seconds\tpeak_kib\n";
+    log << "task\tstatus\tmodes\tcpu_seconds\tpeak_kib\tsplit_columns\n";
     for (const auto& [task, summary] : queue.settled()) {
         const char* status = summary.status == Task_Summary::Status::finished ? "finished"
                              : summary.status == Task_Summary::Status::split  ? "split"
-                                                                               : "crashed";
+                                                                              : "crashed";
         log << task_text(task) << '\t' << status << '\t' << summary.modes << '\t'
-            << summary.cpu_seconds << '\t' << summary.peak_kib << '\n';
+            << summary.cpu_seconds << '\t' << summary.peak_kib << '\t';
+        for (std::size_t i = 0; i < summary.columns.size(); ++i) {
+            log << (i > 0 ? "," : "") << summary.columns[i];
+        }
+        log << '\n';
     }
+    log << "# merge_seconds " << merge_seconds << '\n';
 }
+
+// Removes the run files of the queue's finished tasks when the run ends, whether the merge has
+// read them or the run stopped before.
+class Run_Files_Removal {
+   public:
+    explicit Run_Files_Removal(const Task_Queue& queue) : queue_(queue) {}
+    ~Run_Files_Removal() {
+        for (const std::string& file : queue_.run_files()) std::remove(file.c_str());
+    }
+    Run_Files_Removal(const Run_Files_Removal&) = delete;
+    Run_Files_Removal& operator=(const Run_Files_Removal&) = delete;
+
+   private:
+    const Task_Queue& queue_;
+};
 
 // The elementary modes over the subsets, from the tasks run on the other ranks (or, alone, one
 // after another here), merged from their run files.
@@ -56,6 +78,7 @@ Wide_Mat modes_from_tasks(const Mpi_Options& options, int ranks, unsigned column
                           std::ostream& console) {
     Task_Queue queue(Activity_Task{{}, {}, options.split_depth},
                      options.run_dir + "/" + last_part_of(options.names.output));
+    const Run_Files_Removal removal(queue);
     if (ranks > 1) {
         Mpi_Workers workers(ranks);
         work_through(queue, workers, console);
@@ -63,12 +86,13 @@ Wide_Mat modes_from_tasks(const Mpi_Options& options, int ranks, unsigned column
         Process_Workers workers(options.command);
         work_through(queue, workers, console);
     }
-    write_task_log(options.task_log, queue);
     console << "Merging " << queue.run_files().size() << " run files of " << queue.modes()
             << " modes... " << std::flush;
+    const auto merge_start = std::chrono::steady_clock::now();
     Wide_Mat modes = merge_run_files(queue.run_files(), columns);
-    for (const std::string& file : queue.run_files()) std::remove(file.c_str());
+    const std::chrono::duration<double> merge_time = std::chrono::steady_clock::now() - merge_start;
     console << "finished" << std::endl;
+    write_task_log(options.task_log, queue, merge_time.count());
     return modes;
 }
 

@@ -1,5 +1,7 @@
 #include "mpi/mpi_options.h"
 
+#include <unistd.h>
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +13,8 @@
 namespace {
 
 const char usage[] =
-    "\nUsage: mpirun -np N kestrane-mpi [--split-depth D] [--split-columns K] [--rows-budget ROWS]\n"
+    "\nUsage: mpirun -np N kestrane-mpi [--split-depth D] [--split-columns K] [--rows-budget "
+    "ROWS]\n"
     "       [--memory-budget MIB] [--run-dir DIR] [--task-program PROGRAM] [--task-log FILE]\n"
     "       NETWORK REPORT\n"
     "Programm prematurely finished.\n";
@@ -48,10 +51,18 @@ std::string absolute(const std::string& name) {
 
 }  // namespace
 
+std::size_t default_memory_budget_kib() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long page_size = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || page_size <= 0) return 0;
+    return static_cast<std::size_t>(pages) / 2 * static_cast<std::size_t>(page_size) / 1024;
+}
+
 Mpi_Options mpi_options(int argc, char** argv) {
     Mpi_Options options;
     options.names.invocation = argv[0];
     options.command.budget.rows = default_rows_budget;
+    options.command.budget.memory_kib = default_memory_budget_kib();
     options.command.program = own_executable();
     int i = 1;
     for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; i += 2) {

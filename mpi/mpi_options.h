@@ -12,14 +12,16 @@
 //       NETWORK REPORT
 struct Mpi_Options {
     run_names names;
-    unsigned split_depth = 2;    // splits of the whole problem before any task is computed
-    std::string run_dir;         // where the run files go: the report's folder by default
-    std::string task_log;        // one line per settled task for the bench, or empty for none
-    Task_Command command;        // program, network, budget and split width of every task
+    unsigned split_depth = 2;  // splits of the whole problem before any task is computed
+    std::string run_dir;       // where the run files go: the report's folder by default
+    std::string task_log;      // one line per settled task for the bench, or empty for none
+    Task_Command command;      // program, network, budget and split width of every task
 };
 
-// The default budget of a task's mode tableau, in rows: tasks this large take a few GiB.
+// The default budgets of a task: rows of its mode tableau (tasks this large take several GiB)
+// and half of the machine's memory.
 constexpr std::size_t default_rows_budget = 20'000'000;
+std::size_t default_memory_budget_kib();
 
 // Reads the options and the two file names; Run_Error with the usage text or the reason for
 // anything else.

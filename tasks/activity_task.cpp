@@ -22,8 +22,8 @@ std::vector<Activity_Task> split_task(const Activity_Task& parent,
         Activity_Task child = zero_so_far;
         child.enforced.insert(std::upper_bound(child.enforced.begin(), child.enforced.end(), q), q);
         children.push_back(std::move(child));
-        zero_so_far.zero.insert(std::upper_bound(zero_so_far.zero.begin(), zero_so_far.zero.end(), q),
-                                q);
+        zero_so_far.zero.insert(
+            std::upper_bound(zero_so_far.zero.begin(), zero_so_far.zero.end(), q), q);
     }
     children.push_back(std::move(zero_so_far));
     return children;
@@ -51,7 +51,8 @@ std::vector<unsigned> list_from_text(const std::string& text, const std::string&
         }
         columns.push_back(value);
         at = end + 1;
-        if (end + 1 == text.size()) throw std::invalid_argument("a list ends with a comma in task \"" + whole + "\"");
+        if (end + 1 == text.size())
+            throw std::invalid_argument("a list ends with a comma in task \"" + whole + "\"");
     }
     std::sort(columns.begin(), columns.end());
     if (std::adjacent_find(columns.begin(), columns.end()) != columns.end()) {

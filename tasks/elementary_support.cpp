@@ -37,8 +37,8 @@ std::uint32_t residue(const T& value, std::uint32_t p) {
 template <typename T>
 double log2_bound(const T& value) {
     if constexpr (is_bounded<T>) {
-        const long double magnitude = value < 0 ? -static_cast<long double>(value)
-                                                : static_cast<long double>(value);
+        const long double magnitude =
+            value < 0 ? -static_cast<long double>(value) : static_cast<long double>(value);
         return std::log2(static_cast<double>(magnitude) + 1.0) + 1e-9;
     } else {
         return static_cast<double>(mpz_sizeinbase(value.get_mpz_t(), 2));
@@ -63,7 +63,8 @@ Elementary_Support::Elementary_Support(Wide_View R)
         log2_norm_.assign(columns_, 0.0);
         for (unsigned j = 0; j < columns_; ++j) {
             double largest = 0.0;
-            for (unsigned i = 0; i < rows_; ++i) largest = std::max(largest, log2_bound(m->head[i][j]));
+            for (unsigned i = 0; i < rows_; ++i)
+                largest = std::max(largest, log2_bound(m->head[i][j]));
             // |column|_2 <= sqrt(rows) * max |R_ij|
             log2_norm_[j] = largest + 0.5 * std::log2(static_cast<double>(std::max(rows_, 1u)));
         }
@@ -71,7 +72,8 @@ Elementary_Support::Elementary_Support(Wide_View R)
 }
 
 const std::vector<std::uint32_t>& Elementary_Support::residues(std::size_t i) {
-    while (primes_.size() <= i) primes_ = primes_below_two_to_31(std::max<std::size_t>(4, 2 * primes_.size()));
+    while (primes_.size() <= i)
+        primes_ = primes_below_two_to_31(std::max<std::size_t>(4, 2 * primes_.size()));
     if (residues_.size() <= i) residues_.resize(i + 1);
     std::vector<std::uint32_t>& table = residues_[i];
     if (table.empty() && rows_ * columns_ > 0) {
@@ -88,8 +90,8 @@ const std::vector<std::uint32_t>& Elementary_Support::residues(std::size_t i) {
 namespace {
 
 // The rank of the rows x width matrix `work` (values below p) modulo p, by Gaussian
-// elimination, or `enough` once the rank reaches it; `work` is overwritten. With p a compile-time constant the compiler replaces the
-// divisions of the remainders by multiplications.
+// elimination, or `enough` once the rank reaches it; `work` is overwritten. With p a compile-time
+// constant the compiler replaces the divisions of the remainders by multiplications.
 template <typename Modulus>
 unsigned eliminated_rank(std::vector<std::uint64_t>& work, unsigned rows, std::size_t width,
                          unsigned enough, Modulus modulus) {
@@ -100,7 +102,8 @@ unsigned eliminated_rank(std::vector<std::uint64_t>& work, unsigned rows, std::s
         while (pivot < rows && work[pivot * width + c] == 0) ++pivot;
         if (pivot == rows) continue;
         if (pivot != rank) {
-            for (std::size_t k = c; k < width; ++k) std::swap(work[pivot * width + k], work[rank * width + k]);
+            for (std::size_t k = c; k < width; ++k)
+                std::swap(work[pivot * width + k], work[rank * width + k]);
         }
         const std::uint64_t scale = inverse(static_cast<std::uint32_t>(work[rank * width + c]),
                                             static_cast<std::uint32_t>(p));
@@ -108,7 +111,8 @@ unsigned eliminated_rank(std::vector<std::uint64_t>& work, unsigned rows, std::s
             const std::uint64_t factor = work[r * width + c] * scale % p;
             if (factor == 0) continue;
             for (std::size_t k = c; k < width; ++k) {
-                work[r * width + k] = (work[r * width + k] + (p - factor) * work[rank * width + k]) % p;
+                work[r * width + k] =
+                    (work[r * width + k] + (p - factor) * work[rank * width + k]) % p;
             }
         }
         ++rank;

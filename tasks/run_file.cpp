@@ -12,7 +12,8 @@ const char magic[] = "KESTRANE-RUN 1\n";
 
 [[noreturn]] void file_failed(const std::string& what, const std::string& path) {
     const int error = errno;
-    throw Run_Error(Failure::system, "\n" + what + " " + path + "\nProgramm prematurely finished.\n",
+    throw Run_Error(Failure::system,
+                    "\n" + what + " " + path + "\nProgramm prematurely finished.\n",
                     error != 0 ? std::string(std::strerror(error)) + "\n" : std::string());
 }
 
@@ -31,8 +32,9 @@ std::uint64_t put_magnitude(std::string& bytes, const T& value) {
     if constexpr (is_bounded<T>) {
         if (value == 0) return 0;
         const bool negative = value < 0;
-        unsigned __int128 magnitude = negative ? (unsigned __int128)0 - (unsigned __int128)(Int128)value
-                                               : (unsigned __int128)(Int128)value;
+        unsigned __int128 magnitude = negative
+                                          ? (unsigned __int128)0 - (unsigned __int128)(Int128)value
+                                          : (unsigned __int128)(Int128)value;
         std::uint64_t count = 0;
         while (magnitude != 0) {
             bytes += static_cast<char>(static_cast<std::uint8_t>(magnitude & 0xFFu));
@@ -130,7 +132,8 @@ bool Run_File_Reader::next() {
         const std::uint64_t size = read_number();
         value_sizes_[c] = static_cast<std::uint32_t>(size);
         if (size != 0) support_[c / 32] |= 1u << (31 - c % 32);
-        for (std::uint64_t b = 0; b < size / 2; ++b) bytes_.push_back(static_cast<std::uint8_t>(read_byte()));
+        for (std::uint64_t b = 0; b < size / 2; ++b)
+            bytes_.push_back(static_cast<std::uint8_t>(read_byte()));
     }
     return true;
 }

@@ -12,9 +12,8 @@
 namespace {
 
 [[noreturn]] void not_a_split(const std::string& what, const std::string& path) {
-    throw Run_Error(Failure::system,
-                    "\nThe run files do not split the modes: " + what + " " + path +
-                        "\nProgramm prematurely finished.\n");
+    throw Run_Error(Failure::system, "\nThe run files do not split the modes: " + what + " " +
+                                         path + "\nProgramm prematurely finished.\n");
 }
 
 template <typename W>
@@ -22,7 +21,8 @@ Wide_Mat merged(std::vector<std::unique_ptr<Run_File_Reader> >& readers,
                 const std::vector<std::string>& paths, unsigned columns) {
     std::uint64_t total = 0;
     for (const auto& reader : readers) total += reader->rows();
-    Owned_Basic_Mat<W> result(new_result_mat<W>(static_cast<int>(total), static_cast<int>(columns), "merged modes"));
+    Owned_Basic_Mat<W> result(
+        new_result_mat<W>(static_cast<int>(total), static_cast<int>(columns), "merged modes"));
     const unsigned words = support_words(columns);
     // The heap holds the readers whose current row is not yet taken, the smallest support on top.
     const auto later = [&](std::size_t a, std::size_t b) {
@@ -39,8 +39,9 @@ Wide_Mat merged(std::vector<std::unique_ptr<Run_File_Reader> >& readers,
         heap.pop();
         const unsigned* support = readers[i]->support();
         if (row > 0 && !pattern_words_less(last.data(), support, words)) {
-            not_a_split(std::equal(last.begin(), last.end(), support) ? "a mode is in two files, one of them"
-                                                                       : "rows out of order in",
+            not_a_split(std::equal(last.begin(), last.end(), support)
+                            ? "a mode is in two files, one of them"
+                            : "rows out of order in",
                         paths[i]);
         }
         std::copy(support, support + words, last.begin());

@@ -1,6 +1,9 @@
 #include "tasks/task_mode.h"
 
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -33,7 +36,8 @@ std::size_t whole_number(const char* text, const char* option) {
     errno = 0;
     const unsigned long long value = std::strtoull(text, &end, 10);
     if (errno != 0 || end == text || *end != '\0' || text[0] == '-') {
-        throw std::invalid_argument(std::string(option) + " takes a whole number, not \"" + text + "\"");
+        throw std::invalid_argument(std::string(option) + " takes a whole number, not \"" + text +
+                                    "\"");
     }
     return static_cast<std::size_t>(value);
 }
@@ -73,8 +77,9 @@ void add_usage(Task_Summary& summary) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     summary.peak_kib = static_cast<std::size_t>(usage.ru_maxrss);
-    summary.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    summary.cpu_seconds =
+        static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 Task_Summary computed(const Task_Arguments& arguments) {
@@ -111,6 +116,10 @@ bool asks_for_task_mode(int argc, char** argv) {
 }
 
 int task_mode(int argc, char** argv) {
+    // A task whose worker is gone (stopped by Ctrl-C under mpirun, say) ends with it.
+    const pid_t parent = getppid();
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) return 1;
     Task_Arguments arguments;
     try {
         arguments = task_arguments(argc, argv);
@@ -132,7 +141,8 @@ int task_mode(int argc, char** argv) {
     add_usage(summary);
     std::cout << std::flush;
     if (!write_task_summary(arguments.run_file + ".summary", summary)) {
-        std::fprintf(stderr, "Cannot write the task summary %s.summary\n", arguments.run_file.c_str());
+        std::fprintf(stderr, "Cannot write the task summary %s.summary\n",
+                     arguments.run_file.c_str());
         return 1;
     }
     return 0;

@@ -53,8 +53,8 @@ class Budget_Watch {
 
 // The columns of the task's tableaux in R's numbering, and its enforced columns in theirs.
 struct Task_Columns {
-    std::vector<unsigned> kept;                  // R's columns that are not zero, ascending
-    std::vector<unsigned> enforced;              // task columns that are enforced
+    std::vector<unsigned> kept;                   // R's columns that are not zero, ascending
+    std::vector<unsigned> enforced;               // task columns that are enforced
     std::vector<unsigned> irreversible_enforced;  // of those, the irreversible ones of R
 };
 
@@ -84,9 +84,10 @@ Owned_Basic_Mat<T> columns_of(const basic_mat<T>* m, const std::vector<unsigned>
 
 // The subsets' irreversibility in the task: enforced columns are reversible there.
 Owned_Vector task_reversibility(const simple_vector* srev, const Task_Columns& columns) {
-    Owned_Vector result(new_vector(static_cast<int>(columns.kept.size()), "task srev",
-                                   "task srev->head"));
-    for (std::size_t t = 0; t < columns.kept.size(); ++t) result->head[t] = srev->head[columns.kept[t]];
+    Owned_Vector result(
+        new_vector(static_cast<int>(columns.kept.size()), "task srev", "task srev->head"));
+    for (std::size_t t = 0; t < columns.kept.size(); ++t)
+        result->head[t] = srev->head[columns.kept[t]];
     for (const unsigned t : columns.enforced) result->head[t] = 0;
     return result;
 }
@@ -108,7 +109,8 @@ Task_Outcome split_outcome(const std::vector<unsigned>& order, unsigned split_wi
 }
 
 Wide_Mat no_modes(unsigned columns) {
-    return Wide_Mat(Owned_Basic_Mat<int>(new_result_mat<int>(0, static_cast<int>(columns), "task modes")));
+    return Wide_Mat(
+        Owned_Basic_Mat<int>(new_result_mat<int>(0, static_cast<int>(columns), "task modes")));
 }
 
 // The rows of mode tableau t that are modes of the task (see above), over R's columns, in the
@@ -141,11 +143,12 @@ Wide_Mat enforced_modes(Kernel_Tableau<T>& t, const Task_Columns& columns, Wide_
         }
         kept_rows.push_back(r);
     }
-    Owned_Basic_Mat<T> modes(
-        new_result_mat<T>(static_cast<int>(kept_rows.size()), static_cast<int>(all_columns), "task modes"));
+    Owned_Basic_Mat<T> modes(new_result_mat<T>(static_cast<int>(kept_rows.size()),
+                                               static_cast<int>(all_columns), "task modes"));
     for (std::size_t i = 0; i < kept_rows.size(); ++i) {
         const T* row = t.coefficients.data() + std::size_t(kept_rows[i]) * t.stride;
-        for (std::size_t k = 0; k < columns.kept.size(); ++k) modes->head[i][columns.kept[k]] = row[k];
+        for (std::size_t k = 0; k < columns.kept.size(); ++k)
+            modes->head[i][columns.kept[k]] = row[k];
     }
     // The report's order of the rows.
     const unsigned words = support_words(all_columns);
@@ -176,7 +179,8 @@ Task_Outcome task_modes(Wide_View R, const simple_vector* srev, const Activity_T
         outcome.modes = no_modes(all_columns);
         return outcome;
     }
-    const Wide_Mat R_task = R.visit([&](const auto* m) { return Wide_Mat(columns_of(m, columns.kept)); });
+    const Wide_Mat R_task =
+        R.visit([&](const auto* m) { return Wide_Mat(columns_of(m, columns.kept)); });
     const Owned_Vector srev_task = task_reversibility(srev, columns);
     Reduced_Basis basis = reduced_convex_basis(R_task, srev_task.get(), computation);
     if (basis.vectors.rows() == 0) {

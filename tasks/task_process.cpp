@@ -76,10 +76,12 @@ Task_Summary run_task_process(const Task_Command& command, const Activity_Task& 
     const int spawned = posix_spawn(&child, command.program.c_str(), &actions, nullptr,
                                     pointers(arguments).data(), pointers(environment).data());
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return crashed("could not be started: " + std::string(std::strerror(spawned)));
+    if (spawned != 0)
+        return crashed("could not be started: " + std::string(std::strerror(spawned)));
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return crashed("could not be waited for: " + std::string(std::strerror(errno)));
+        if (errno != EINTR)
+            return crashed("could not be waited for: " + std::string(std::strerror(errno)));
     }
     if (WIFSIGNALED(status)) {
         return crashed("was killed by signal " + std::to_string(WTERMSIG(status)) + " (" +

@@ -29,7 +29,8 @@ std::string Task_Queue::stem_of(unsigned number) const {
 void Task_Queue::settle(unsigned number, const Task_Summary& summary, std::ostream& console) {
     --running_;
     settled_.emplace_back(entries_[number].task, summary);
-    const std::string name = "Task " + std::to_string(number) + " (" + task_text(entries_[number].task) + ")";
+    const std::string name =
+        "Task " + std::to_string(number) + " (" + task_text(entries_[number].task) + ")";
     switch (summary.status) {
         case Task_Summary::Status::finished:
             ++finished_;
@@ -49,8 +50,8 @@ void Task_Queue::settle(unsigned number, const Task_Summary& summary, std::ostre
             cpu_seconds_ += summary.cpu_seconds;
             const auto children = split_task(entries_[number].task, summary.columns);
             for (const Activity_Task& child : children) add(Entry{child, 0});
-            console << name << (summary.over_budget ? " exceeded its budget" : "")
-                    << " split into " << children.size() << " tasks" << std::endl;
+            console << name << (summary.over_budget ? " exceeded its budget" : "") << " split into "
+                    << children.size() << " tasks" << std::endl;
             return;
         }
         case Task_Summary::Status::failed:
@@ -71,9 +72,9 @@ void Task_Queue::settle(unsigned number, const Task_Summary& summary, std::ostre
         add(Entry{split_now, 2});
     } else {
         console << std::endl;
-        throw Run_Error(Failure::system, "\nA task of the elementary modes could not be computed: " +
-                                             name + " " + summary.message +
-                                             "\nProgramm prematurely finished.\n");
+        throw Run_Error(Failure::system,
+                        "\nA task of the elementary modes could not be computed: " + name + " " +
+                            summary.message + "\nProgramm prematurely finished.\n");
     }
 }
 

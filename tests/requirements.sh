@@ -8,7 +8,7 @@ set -euo pipefail
 required=(cmake g++ clang-format python3 libgtest-dev libgmp-dev libsbml5-dev nlohmann-json3-dev
           zlib1g-dev libxml2-dev libhdf5-dev python3-h5py pybind11-dev python3-dev python3-numpy
           python3-scipy python3-pytest python3-cobra python3-pandas python3-matplotlib
-          python3-venv clang libclang-rt-dev)
+          python3-venv clang libclang-rt-dev libopenmpi-dev openmpi-bin)
 
 missing=()
 command -v cmake >/dev/null || missing+=(cmake)
@@ -36,6 +36,10 @@ for module in h5py numpy scipy pytest cobra pandas matplotlib; do
 done
 [ -x /usr/bin/python3 ] && /usr/bin/python3 -c "import ensurepip" 2>/dev/null ||
     missing+=(python3-venv)
+# kestrane-mpi: Open MPI's headers, libraries and mpirun
+[ -f /usr/lib/x86_64-linux-gnu/openmpi/include/mpi.h ] || command -v mpicxx >/dev/null ||
+    missing+=(libopenmpi-dev)
+command -v mpirun >/dev/null || missing+=(openmpi-bin)
 # clang with its libFuzzer runtime, for the clang build and the fuzzing runs
 if ! command -v clang++ >/dev/null; then
     missing+=(clang libclang-rt-dev)

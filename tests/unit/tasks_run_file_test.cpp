@@ -20,7 +20,8 @@ namespace {
 class RunFiles : public ::testing::Test {
    protected:
     std::string path(const std::string& name) {
-        const std::string p = "/tmp/kestrane_run_file_test_" + std::to_string(getpid()) + "_" + name;
+        const std::string p =
+            "/tmp/kestrane_run_file_test_" + std::to_string(getpid()) + "_" + name;
         made_.push_back(p);
         return p;
     }

@@ -69,9 +69,9 @@ Rows single_run_modes(const mat* R, const std::vector<int>& irreversible) {
 }
 
 struct Split_Run {
-    Rows modes;               // the leaves' modes, leaf after leaf
-    std::size_t leaves = 0;   // tasks that gave modes
-    std::size_t splits = 0;   // tasks split on their budget
+    Rows modes;              // the leaves' modes, leaf after leaf
+    std::size_t leaves = 0;  // tasks that gave modes
+    std::size_t splits = 0;  // tasks split on their budget
 };
 
 // Works through the tasks from the whole cone down, splitting each task that asks for it.
@@ -103,7 +103,8 @@ Split_Run split_run(const mat* R, const std::vector<int>& irreversible, unsigned
             for (const int x : row) s.push_back(x != 0);
             return s;
         };
-        for (std::size_t i = 1; i < leaf.size(); ++i) EXPECT_LT(support(leaf[i - 1]), support(leaf[i]));
+        for (std::size_t i = 1; i < leaf.size(); ++i)
+            EXPECT_LT(support(leaf[i - 1]), support(leaf[i]));
         run.modes.insert(run.modes.end(), leaf.begin(), leaf.end());
     }
     return run;
@@ -121,8 +122,9 @@ std::size_t expect_same_modes_when_split(const mat* R, const std::vector<int>& i
         Task_Budget budget;
         unsigned threads;
     };
-    for (const Setting& s : {Setting{0, 1, {}, 1}, Setting{1, 1, {}, 1}, Setting{2, 2, {}, 2},
-                             Setting{4, 1, {}, 1}, Setting{0, 1, {3, 0}, 1}, Setting{1, 2, {1, 0}, 2}}) {
+    for (const Setting& s :
+         {Setting{0, 1, {}, 1}, Setting{1, 1, {}, 1}, Setting{2, 2, {}, 2}, Setting{4, 1, {}, 1},
+          Setting{0, 1, {3, 0}, 1}, Setting{1, 2, {1, 0}, 2}}) {
         const Split_Run run = split_run(R, irreversible, s.depth, s.width, s.budget, s.threads);
         const Rows found = canonical_rows(run.modes, irreversible);
         over_budget += run.splits;
@@ -168,7 +170,10 @@ TEST(TaskModes, LeavesOfEverySplitHoldTheSingleRunsModesOnce_RandomSystems) {
 TEST(TaskModes, LeavesOfEverySplitHoldTheSingleRunsModesOnce_ExampleNetworks) {
     for (const char* name : {"toy_central.dat", "branched.dat"}) {
         Computation computation(1);
-        Analysis analysis(read_network_file(std::string(KESTRANE_TESTS_DIR) + "/../examples/" + name, computation), computation);
+        Analysis analysis(
+            read_network_file(std::string(KESTRANE_TESTS_DIR) + "/../examples/" + name,
+                              computation),
+            computation);
         const Rows R = rows_of(analysis.reduced_system());
         const simple_vector* srev = analysis.subset_irreversibility();
         const std::vector<int> irreversible(srev->head, srev->head + srev->length);
