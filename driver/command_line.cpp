@@ -1,7 +1,10 @@
 #include "driver/command_line.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iostream>
 
 #include "computation/message.h"
 #include "computation/run_error.h"
@@ -70,4 +73,21 @@ bool answered_help_or_version(int argc, char** argv) {
         return true;
     }
     return false;
+}
+
+std::optional<std::size_t> whole_number(const char* text, std::size_t largest) {
+    if (text[0] < '0' || text[0] > '9') return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (errno != 0 || *end != '\0' || value > largest) return std::nullopt;
+    return static_cast<std::size_t>(value);
+}
+
+int print_failure(const Run_Error& error) {
+    std::cout << std::flush;
+    fputs(error.what(), stdout);
+    fflush(stdout);
+    if (!error.error_text().empty()) fputs(error.error_text().c_str(), stderr);
+    return error.status();
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
+
+class Run_Error;
 
 // The names a run is started with.
 struct run_names {
@@ -26,3 +30,11 @@ run_names get_filein_fileout(int argc, char** argv);
 // empty: every core); Run_Error with its message for a value that is not a whole number from 1
 // to 1024.
 unsigned threads_asked_for();
+
+// The value of a whole decimal number of at most `largest` written alone (no sign, no spaces), or
+// nothing.
+std::optional<std::size_t> whole_number(const char* text, std::size_t largest);
+
+// Prints a failure as the command line reports it: its text on standard output after every
+// console line so far, the system's reason (if any) on standard error. Returns its exit status.
+int print_failure(const Run_Error& error);

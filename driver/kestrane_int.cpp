@@ -15,16 +15,6 @@
 
 namespace {
 
-// Prints a failure as the command line reports it: its text on standard output after every
-// console line so far, the system's reason (if any) on standard error.
-int stop(const Run_Error& error) {
-    std::cout << std::flush;
-    fputs(error.what(), stdout);
-    fflush(stdout);
-    if (!error.error_text().empty()) fputs(error.error_text().c_str(), stderr);
-    return error.status();
-}
-
 // The run's steps: the help or the version asked for alone, else the file names, the progress
 // line and the threads, the network file, the report. The progress line is erased before the last
 // console line, and on a failure before its message.
@@ -48,11 +38,11 @@ int main(int argc, char** argv) {
     try {
         return run(argc, argv);
     } catch (const Run_Error& error) {
-        return stop(error);
+        return print_failure(error);
     } catch (const std::bad_alloc&) {
-        return stop(out_of_memory_error("tables of the computation"));
+        return print_failure(out_of_memory_error("tables of the computation"));
     } catch (const std::length_error&) {
-        return stop(out_of_memory_error("tables of the computation"));
+        return print_failure(out_of_memory_error("tables of the computation"));
     } catch (const std::system_error& error) {
         // Threads the system will not start are done without; any other refusal ends the run.
         std::cout << std::flush;

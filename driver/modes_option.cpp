@@ -22,17 +22,6 @@
 
 namespace {
 
-std::string folder_of(const std::string& name) {
-    const std::size_t slash = name.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : name.substr(0, slash);
-}
-
-std::string last_part_of(const std::string& name) {
-    const std::size_t slash = name.rfind('/');
-    return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
 // True when the two names lead to one file: the same spelling, one existing file, or, for a
 // name not taken yet, the same name in the same folder.
 bool same_place(const std::string& a, const std::string& b) {

@@ -14,6 +14,7 @@
 #include "computation/run_error.h"
 #include "driver/command_line.h"
 #include "driver/report_run.h"
+#include "driver/same_file.h"
 #include "mpi/mpi_options.h"
 #include "mpi/mpi_workers.h"
 #include "parser/parser.h"
@@ -23,19 +24,6 @@
 #include "tasks/task_queue.h"
 
 namespace {
-
-int stop(const Run_Error& error) {
-    std::cout << std::flush;
-    std::fputs(error.what(), stdout);
-    std::fflush(stdout);
-    if (!error.error_text().empty()) std::fputs(error.error_text().c_str(), stderr);
-    return error.status();
-}
-
-std::string last_part_of(const std::string& name) {
-    const std::size_t slash = name.rfind('/');
-    return slash == std::string::npos ? name : name.substr(slash + 1);
-}
 
 // One line per settled task (its text, status, modes, processor seconds, peak KiB and the
 // columns it was split on), then the seconds the merge of the run files took.
@@ -110,9 +98,9 @@ int coordinate(int argc, char** argv, int ranks) {
         std::printf("\nProgram correctly finished.\n");
         return 0;
     } catch (const Run_Error& error) {
-        return stop(error);
+        return print_failure(error);
     } catch (const std::bad_alloc&) {
-        return stop(out_of_memory_error("tables of the computation"));
+        return print_failure(out_of_memory_error("tables of the computation"));
     }
 }
 

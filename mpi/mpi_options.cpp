@@ -23,21 +23,13 @@ const char usage[] =
     throw Run_Error(Failure::input, "\n" + why + "\n" + std::string(usage + 1));
 }
 
-std::size_t whole_number(const char* text, const std::string& option, std::size_t largest) {
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long value = std::strtoull(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || text[0] == '-' || value > largest) {
+std::size_t option_number(const char* text, const std::string& option, std::size_t largest) {
+    const std::optional<std::size_t> value = whole_number(text, largest);
+    if (!value) {
         refuse(option + " takes a whole number from 0 to " + std::to_string(largest) + ", not \"" +
                text + "\"");
     }
-    return static_cast<std::size_t>(value);
-}
-
-std::string folder_of(const std::string& name) {
-    const std::size_t slash = name.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : name.substr(0, slash);
+    return *value;
 }
 
 // The absolute form of an existing file's name, for task processes started elsewhere.
@@ -70,14 +62,15 @@ Mpi_Options mpi_options(int argc, char** argv) {
         if (i + 1 >= argc) refuse(option + " needs a value");
         const char* value = argv[i + 1];
         if (option == "--split-depth") {
-            options.split_depth = static_cast<unsigned>(whole_number(value, option, 30));
+            options.split_depth = static_cast<unsigned>(option_number(value, option, 30));
         } else if (option == "--split-columns") {
-            options.command.split_width = static_cast<unsigned>(whole_number(value, option, 64));
+            options.command.split_width = static_cast<unsigned>(option_number(value, option, 64));
             if (options.command.split_width == 0) refuse("--split-columns takes at least 1");
         } else if (option == "--rows-budget") {
-            options.command.budget.rows = whole_number(value, option, SIZE_MAX);
+            options.command.budget.rows = option_number(value, option, SIZE_MAX);
         } else if (option == "--memory-budget") {
-            options.command.budget.memory_kib = whole_number(value, option, SIZE_MAX / 1024) * 1024;
+            options.command.budget.memory_kib =
+                option_number(value, option, SIZE_MAX / 1024) * 1024;
         } else if (option == "--run-dir") {
             options.run_dir = value;
         } else if (option == "--task-program") {

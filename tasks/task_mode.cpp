@@ -31,15 +31,13 @@ struct Task_Arguments {
     unsigned split_width = 1;
 };
 
-std::size_t whole_number(const char* text, const char* option) {
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long value = std::strtoull(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || text[0] == '-') {
+std::size_t option_number(const char* text, const char* option) {
+    const std::optional<std::size_t> value = whole_number(text, SIZE_MAX / 1024);
+    if (!value) {
         throw std::invalid_argument(std::string(option) + " takes a whole number, not \"" + text +
                                     "\"");
     }
-    return static_cast<std::size_t>(value);
+    return *value;
 }
 
 Task_Arguments task_arguments(int argc, char** argv) {
@@ -55,11 +53,11 @@ Task_Arguments task_arguments(int argc, char** argv) {
         } else if (option == "--run-file") {
             arguments.run_file = value;
         } else if (option == "--rows-budget") {
-            arguments.budget.rows = whole_number(value, "--rows-budget");
+            arguments.budget.rows = option_number(value, "--rows-budget");
         } else if (option == "--memory-budget") {
-            arguments.budget.memory_kib = whole_number(value, "--memory-budget") * 1024;
+            arguments.budget.memory_kib = option_number(value, "--memory-budget") * 1024;
         } else if (option == "--split-columns") {
-            arguments.split_width = static_cast<unsigned>(whole_number(value, "--split-columns"));
+            arguments.split_width = static_cast<unsigned>(option_number(value, "--split-columns"));
         } else {
             throw std::invalid_argument("unknown option " + option);
         }
