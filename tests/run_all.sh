@@ -16,13 +16,17 @@ bash tests/requirements.sh
 git ls-files -z --cached --others --exclude-standard '*.cpp' '*.h' |
     xargs -0 clang-format --dry-run --Werror
 
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DKESTRANE_SANITIZE=ON -DKESTRANE_TESTS=ON
+# The sanitizer and the optimised builds compile each target's sources together (unity builds):
+# a third of the time on two cores. The build without GMP and the clang build below compile the
+# program's sources one by one, so each must still stand on its own includes.
+cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DKESTRANE_SANITIZE=ON -DKESTRANE_TESTS=ON \
+    -DCMAKE_UNITY_BUILD=ON
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
 # The optimised build also builds the Python package's module for Debian's interpreter, whose
 # packages give its tests numpy, scipy and cobrapy; pytest runs them under the label python.
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DKESTRANE_TESTS=ON \
-    -DPython3_EXECUTABLE=/usr/bin/python3
+    -DPython3_EXECUTABLE=/usr/bin/python3 -DCMAKE_UNITY_BUILD=ON
 cmake --build build/release -j "$jobs"
 if [ -z "$(find build/release/python -name '_kestrane*.so')" ]; then
     echo "The Python package's module was not built (see CMake's message about it)."
@@ -46,7 +50,8 @@ branched=$PWD/examples/branched.dat
 
 # The program builds without GMP as well; a value beyond 128 bits then stops the run with a
 # message that names its section, and every smaller value is listed exactly.
-cmake -S . -B build/plain -DCMAKE_BUILD_TYPE=Release -DKESTRANE_GMP=OFF -DKESTRANE_IMPORT=OFF
+cmake -S . -B build/plain -DCMAKE_BUILD_TYPE=Release -DKESTRANE_GMP=OFF -DKESTRANE_IMPORT=OFF \
+    -DCMAKE_UNITY_BUILD=OFF
 cmake --build build/plain -j "$jobs" --target kestrane
 python3 tests/wide/wide_values_test.py --without-gmp build/plain/driver/kestrane
 
@@ -54,7 +59,7 @@ python3 tests/wide/wide_values_test.py --without-gmp build/plain/driver/kestrane
 # minute, from the seed corpus and what earlier runs found (kept in build/clang/fuzz_corpus).
 command -v clang++ >/dev/null || { echo "clang++ is needed for the fuzzing run (.ci/run installs it)"; exit 1; }
 cmake -S . -B build/clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DKESTRANE_SANITIZE=ON \
-    -DKESTRANE_TESTS=ON
+    -DKESTRANE_TESTS=ON -DCMAKE_UNITY_BUILD=OFF
 # The program itself and the fuzz targets; the tests are built with g++ above.
 # The importer's target exists where its libraries were found.
 fuzz_targets=(reader_fuzz)

@@ -142,14 +142,14 @@ const Import_Case import_cases[] = {
     {"cobrapy_e_coli_core.xml", "", nullptr, 0},
 };
 
-std::string case_name(const testing::TestParamInfo<Import_Case>& info) {
+std::string import_case_name(const testing::TestParamInfo<Import_Case>& info) {
     std::string name = std::string(info.param.model) + info.param.options;
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sources, Published_Model, testing::ValuesIn(import_cases), case_name);
+INSTANTIATE_TEST_SUITE_P(Sources, Published_Model, testing::ValuesIn(import_cases), import_case_name);
 
 // The README's path from an SBML file to a report: the bundled example as SBML gives the
 // report and console output of its network file.

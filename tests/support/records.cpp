@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <numeric>
 
 Owned_Mat make_mat(const Rows& rows) {
     mat* m = new_mat(static_cast<int>(rows.size()), static_cast<int>(rows[0].size()), "test m",
@@ -94,4 +95,10 @@ Owned_List make_list(const std::vector<std::string>& names) {
         node->number = ++number;
     }
     return Owned_List(list);
+}
+
+int row_gcd(const std::vector<int>& row) {
+    int g = 0;
+    for (int x : row) g = std::gcd(g, x);
+    return g;
 }

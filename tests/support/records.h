@@ -11,6 +11,9 @@
 
 using Rows = std::vector<std::vector<int>>;
 
+// The greatest common divisor of a row's values (0 for a row of zeros).
+int row_gcd(const std::vector<int>& row);
+
 // A matrix holding the given rows (all of the same length, at least one).
 Owned_Mat make_mat(const Rows& rows);
 

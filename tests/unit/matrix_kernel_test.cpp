@@ -44,12 +44,6 @@ __int128 wide_gcd(__int128 a, __int128 b) {
 // The decimal digits of a value of at most 62 bits.
 std::string wide_digits(__int128 x) { return std::to_string(static_cast<long long>(x)); }
 
-int row_gcd(const std::vector<int>& row) {
-    int g = 0;
-    for (int x : row) g = std::gcd(g, x);
-    return g;
-}
-
 Wide_Mat kernel_of(const Rows& n, std::string* console = nullptr) {
     Owned_Mat nm = make_mat(n);
     ::testing::internal::CaptureStdout();

@@ -86,12 +86,6 @@ TEST(SubsetFailure, TooFewReversibilityFlagsStop) {
                           "error in subset: 2 reversibility flags for 3 reactions\n");
 }
 
-int row_gcd(const std::vector<int>& row) {
-    int g = 0;
-    for (int x : row) g = std::gcd(g, x);
-    return g;
-}
-
 // The subsets by their plain definition: reaction d's kernel coefficients divided by their
 // common divisor and signed so that the first non-zero one is positive, the factor taken out
 // beside them; every later reaction with equal coefficients handed to the first, compared pair
