@@ -149,7 +149,8 @@ std::string import_case_name(const testing::TestParamInfo<Import_Case>& info) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sources, Published_Model, testing::ValuesIn(import_cases), import_case_name);
+INSTANTIATE_TEST_SUITE_P(Sources, Published_Model, testing::ValuesIn(import_cases),
+                         import_case_name);
 
 // The README's path from an SBML file to a report: the bundled example as SBML gives the
 // report and console output of its network file.
