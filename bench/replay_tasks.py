@@ -74,6 +74,20 @@ def makespan(root, tasks, workers):
     return now
 
 
+def critical_path(root, tasks):
+    """The longest chain of processor time from the whole problem to a task that finished: no
+    number of ranks runs the queue faster."""
+    longest, chain = 0.0, [(root, 0.0)]
+    while chain:
+        task, before = chain.pop()
+        spent = before + tasks[task]["cpu"]
+        if tasks[task]["columns"] is None:
+            longest = max(longest, spent)
+        else:
+            chain.extend((child, spent) for child in children(task, tasks[task]["columns"]))
+    return longest
+
+
 def mode_sections_bytes(report):
     with open(report, "rb") as f:
         content = f.read()
@@ -87,7 +101,9 @@ def main():
     root, tasks, merge_seconds = read_log(log)
     total = sum(t["cpu"] for t in tasks.values())
     leaves = sum(1 for t in tasks.values() if t["columns"] is None)
-    print("tasks %d (%d computed), processor time %.2f s" % (len(tasks), leaves, total))
+    print("tasks %d (%d computed), processor time %.2f s, critical path %.2f s, largest task %.2f s"
+          % (len(tasks), leaves, total, critical_path(root, tasks),
+             max(t["cpu"] for t in tasks.values())))
     print("%8s %12s %12s" % ("ranks", "makespan s", "efficiency"))
     for n in ranks:
         span = makespan(root, tasks, n - 1)
