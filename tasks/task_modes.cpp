@@ -212,7 +212,7 @@ Task_Outcome task_modes(Wide_View R, const simple_vector* srev, const Activity_T
                             order.push_back(columns.kept[c]);
                         }
                         if (task.splits_left > 0 && !order.empty()) {
-                            return split_outcome(order, split_width, false);
+                            return split_outcome(order, 1, false);
                         }
                         modes.elementary_modes(true, true, columns.enforced);
                         Task_Outcome result;
