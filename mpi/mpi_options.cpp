@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -89,5 +90,11 @@ Mpi_Options mpi_options(int argc, char** argv) {
     }
     options.command.network = absolute(options.names.input);
     if (options.run_dir.empty()) options.run_dir = folder_of(options.names.output);
+    if (access(options.run_dir.c_str(), W_OK | X_OK) != 0) {
+        throw Run_Error(Failure::input,
+                        "\nThe folder for the run files\n" + options.run_dir +
+                            "\ncannot take new files.\nProgramm prematurely finished.\n",
+                        std::string(std::strerror(errno)) + "\n");
+    }
     return options;
 }

@@ -93,6 +93,12 @@ exec {kestrane_mpi} "$@"
             if left.endswith(".log"):
                 os.remove(os.path.join(mpi_dir, left))
 
+    # A folder for the run files that takes no files is refused before any section is written.
+    done = run_in(mpi_dir, kestrane_mpi, ["--run-dir", os.path.join(scratch, "none"), network,
+                                          "report.txt"], 2)
+    check(done[0] == 1 and b"cannot take new files" in done[1] and done[2] is None,
+          "a missing folder for the run files is not refused")
+
     # A network the single run refuses is refused the same way.
     bad = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "e2e",
                        "undeclared_metabolite", "network.dat")
