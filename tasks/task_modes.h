@@ -30,7 +30,7 @@ struct Task_Outcome {
 // task's zero columns and non-zero in its enforced ones, each irreversible enforced column
 // positive. A task with splits left returns the first column of its column order instead, one
 // that exceeds the budget during its mode iteration the first `split_width` columns (none to
-// split on: it runs to its end whatever the budget). Uses the computation's threads and console, and
-// replaces its progress callback. Throws Run_Error as the run's stages do.
+// split on: it runs to its end whatever the budget). Uses the computation's threads and console,
+// and replaces its progress callback. Throws Run_Error as the run's stages do.
 Task_Outcome task_modes(Wide_View R, const simple_vector* srev, const Activity_Task& task,
                         const Task_Budget& budget, unsigned split_width, Computation& computation);
