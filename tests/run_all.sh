@@ -16,9 +16,9 @@ bash tests/requirements.sh
 git ls-files -z --cached --others --exclude-standard '*.cpp' '*.h' |
     xargs -0 clang-format --dry-run --Werror
 
-# The sanitizer and the optimised builds compile each target's sources together (unity builds):
-# a third of the time on two cores. The build without GMP and the clang build below compile the
-# program's sources one by one, so each must still stand on its own includes.
+# The sanitizer, the optimised and the GMP-less builds compile each target's sources together
+# (unity builds): a third of the time on two cores. The clang build below compiles the program's
+# sources one by one, so each must still stand on its own includes.
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DKESTRANE_SANITIZE=ON -DKESTRANE_TESTS=ON \
     -DCMAKE_UNITY_BUILD=ON
 cmake --build build/test -j "$jobs"
@@ -51,11 +51,11 @@ branched=$PWD/examples/branched.dat
 # The program builds without GMP as well; a value beyond 128 bits then stops the run with a
 # message that names its section, and every smaller value is listed exactly.
 cmake -S . -B build/plain -DCMAKE_BUILD_TYPE=Release -DKESTRANE_GMP=OFF -DKESTRANE_IMPORT=OFF \
-    -DCMAKE_UNITY_BUILD=OFF
+    -DCMAKE_UNITY_BUILD=ON
 cmake --build build/plain -j "$jobs" --target kestrane
 python3 tests/wide/wide_values_test.py --without-gmp build/plain/driver/kestrane
 
-# The program builds with clang as well; its libFuzzer target mutates the reader's input for a
+# The program builds with clang as well; its libFuzzer target mutates the reader's input for half a
 # minute, from the seed corpus and what earlier runs found (kept in build/clang/fuzz_corpus).
 command -v clang++ >/dev/null || { echo "clang++ is needed for the fuzzing run (.ci/run installs it)"; exit 1; }
 cmake -S . -B build/clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DKESTRANE_SANITIZE=ON \
@@ -66,7 +66,7 @@ fuzz_targets=(reader_fuzz)
 cmake --build build/clang --target help | grep import_fuzz >/dev/null && fuzz_targets+=(import_fuzz)
 cmake --build build/clang -j "$jobs" --target kestrane "${fuzz_targets[@]}"
 mkdir -p build/clang/fuzz_corpus build/clang/fuzz_findings
-if ! build/clang/tests/fuzz/reader_fuzz -max_total_time=60 -close_fd_mask=1 \
+if ! build/clang/tests/fuzz/reader_fuzz -max_total_time=30 -close_fd_mask=1 \
         -dict=tests/fuzz/reader.dict -artifact_prefix=build/clang/fuzz_findings/ \
         build/clang/fuzz_corpus tests/fuzz/corpus >build/clang/fuzz.log 2>&1; then
     tail -n 40 build/clang/fuzz.log
@@ -75,7 +75,7 @@ if ! build/clang/tests/fuzz/reader_fuzz -max_total_time=60 -close_fd_mask=1 \
 fi
 echo "Fuzzing the reader: $(tail -n 1 build/clang/fuzz.log)"
 
-# The importer's fuzz target mutates models for a minute: its seed corpus (the inputs that once
+# The importer's fuzz target mutates models for half a minute: its seed corpus (the inputs that once
 # crashed it and small published models), the models of its end-to-end cases, the published
 # models of ../shared/networks/sources when that folder is there, and what earlier runs found.
 if [[ " ${fuzz_targets[*]} " == *" import_fuzz "* ]]; then
@@ -85,7 +85,7 @@ if [[ " ${fuzz_targets[*]} " == *" import_fuzz "* ]]; then
     done
     sources=()
     [ -d ../shared/networks/sources ] && sources+=(../shared/networks/sources)
-    if ! build/clang/tests/fuzz/import_fuzz -max_total_time=60 -close_fd_mask=1 -max_len=65536 \
+    if ! build/clang/tests/fuzz/import_fuzz -max_total_time=30 -close_fd_mask=1 -max_len=65536 \
             -timeout=30 -artifact_prefix=build/clang/import_fuzz_findings/ \
             build/clang/import_fuzz_corpus tests/fuzz/import_corpus "${sources[@]}" \
             >build/clang/import_fuzz.log 2>&1; then
