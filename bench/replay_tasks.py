@@ -16,17 +16,26 @@ import heapq
 import sys
 
 
-def children(text, columns):
-    """The children of a split, as tasks/activity_task.cpp makes them."""
+def parse(text):
     fields = dict(part.split("=") for part in text.split(";"))
     zero = [int(c) for c in fields["Z"].split(",") if c]
     enforced = [int(c) for c in fields["E"].split(",") if c]
-    splits = max(int(fields["S"]) - 1, 0)
+    return zero, enforced, int(fields["S"])
 
-    def text_of(z, e):
-        return "Z=%s;E=%s;S=%d" % (",".join(map(str, sorted(z))), ",".join(map(str, sorted(e))),
-                                   splits)
 
+def text_of(zero, enforced):
+    return "Z=%s;E=%s;S=0" % (",".join(map(str, sorted(zero))), ",".join(map(str, sorted(enforced))))
+
+
+def children(text, columns):
+    """The children of a split, as tasks/activity_task.cpp makes them: a task with splits left
+    by the tree of its splits on each column in turn, one over its budget by one split."""
+    zero, enforced, splits = parse(text)
+    if splits > 0:
+        level = [(zero, enforced)]
+        for q in columns:
+            level = [pair for z, e in level for pair in ((z, e + [q]), (z + [q], e))]
+        return [text_of(z, e) for z, e in level]
     result = []
     for q in columns:
         result.append(text_of(zero, enforced + [q]))

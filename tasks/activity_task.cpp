@@ -29,6 +29,26 @@ std::vector<Activity_Task> split_task(const Activity_Task& parent,
     return children;
 }
 
+std::vector<Activity_Task> split_tree(const Activity_Task& parent,
+                                      const std::vector<unsigned>& columns) {
+    Activity_Task root = parent;
+    root.splits_left = 0;
+    std::vector<Activity_Task> level{root};
+    for (const unsigned q : columns) {
+        std::vector<Activity_Task> next;
+        for (const Activity_Task& task : level) {
+            for (Activity_Task& child : split_task(task, {q})) next.push_back(std::move(child));
+        }
+        level = std::move(next);
+    }
+    return level;
+}
+
+std::vector<Activity_Task> task_children(const Activity_Task& parent,
+                                         const std::vector<unsigned>& columns) {
+    return parent.splits_left > 0 ? split_tree(parent, columns) : split_task(parent, columns);
+}
+
 namespace {
 
 void append_list(std::string& text, const std::vector<unsigned>& columns) {

@@ -22,6 +22,18 @@ struct Activity_Task {
 std::vector<Activity_Task> split_task(const Activity_Task& parent,
                                       const std::vector<unsigned>& columns);
 
+// The 2^k leaves of splitting `parent` on q1, then each child on q2, and so on to qk: the
+// tasks that are zero or enforced in each of q1 ... qk, every choice once, none with splits
+// left.
+std::vector<Activity_Task> split_tree(const Activity_Task& parent,
+                                      const std::vector<unsigned>& columns);
+
+// The tasks that replace `parent` split on `columns`: a task with splits left (split before it
+// is computed) by the tree of its splits, made at once so that no task is started only to find
+// its next split column; a task over its budget by one split on all of them.
+std::vector<Activity_Task> task_children(const Activity_Task& parent,
+                                         const std::vector<unsigned>& columns);
+
 // The task as one word of text, "Z=1,4;E=2;S=0" (a list may be empty: "Z=;E=;S=0"), and back.
 // Reading throws std::invalid_argument with the reason for anything else, for a column given
 // twice and for a column both zero and enforced.

@@ -98,14 +98,27 @@ std::size_t peak_memory_kib() {
     return static_cast<std::size_t>(usage.ru_maxrss);
 }
 
-Task_Outcome split_outcome(const std::vector<unsigned>& order, unsigned split_width,
-                           bool over_budget) {
+// A split on up to `width` columns (at least one) of `order`, starting at `first`.
+Task_Outcome split_outcome(const std::vector<unsigned>& order, std::size_t first,
+                           unsigned width, bool over_budget) {
     Task_Outcome outcome;
     outcome.split = true;
     outcome.over_budget = over_budget;
-    const std::size_t k = std::min<std::size_t>(std::max(split_width, 1u), order.size());
-    outcome.split_columns.assign(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(k));
+    const std::size_t k = std::min<std::size_t>(std::max(width, 1u), order.size() - first);
+    const auto from = order.begin() + static_cast<std::ptrdiff_t>(first);
+    outcome.split_columns.assign(from, from + static_cast<std::ptrdiff_t>(k));
     return outcome;
+}
+
+// Where the split of a task over its budget starts in `order` (last processed first), found
+// over budget at the start of column step `step` (from 1): at the column whose step took it over.
+// The child that enforces that column skips exactly that step and shares the task's tableaux
+// before it, which were within the budget; enforcing a column processed later would leave the
+// child the very steps that took the task over its budget, to be computed and exceeded again.
+// Found over budget before any step, the split starts at the first column processed.
+std::size_t first_split_column(std::size_t columns, int step) {
+    const std::size_t done = step > 1 ? static_cast<std::size_t>(step - 1) : 1;
+    return columns - std::min(done, columns);
 }
 
 Wide_Mat no_modes(unsigned columns) {
@@ -190,11 +203,13 @@ Task_Outcome task_modes(Wide_View R, const simple_vector* srev, const Activity_T
     basis.vectors = Wide_Mat();
 
     std::vector<unsigned> order;  // the task's column order in R's numbering, last processed first
+    int exceeded_at = 0;          // the column step at whose start a budget was exceeded
     const Budget_Watch watch(computation);
     computation.on_progress([&](const Progress& p) {
         if (p.stage != "elementary modes" || order.empty()) return;
         if ((budget.rows > 0 && p.rows > budget.rows) ||
             (budget.memory_kib > 0 && peak_memory_kib() > budget.memory_kib)) {
+            exceeded_at = p.step;
             throw Over_Budget{};
         }
     });
@@ -212,7 +227,7 @@ Task_Outcome task_modes(Wide_View R, const simple_vector* srev, const Activity_T
                             order.push_back(columns.kept[c]);
                         }
                         if (task.splits_left > 0 && !order.empty()) {
-                            return split_outcome(order, 1, false);
+                            return split_outcome(order, 0, task.splits_left, false);
                         }
                         modes.elementary_modes(true, true, columns.enforced);
                         Task_Outcome result;
@@ -222,6 +237,7 @@ Task_Outcome task_modes(Wide_View R, const simple_vector* srev, const Activity_T
             },
             basis.tableau);
     } catch (const Over_Budget&) {
-        return split_outcome(order, split_width, true);
+        return split_outcome(order, first_split_column(order.size(), exceeded_at), split_width,
+                             true);
     }
 }

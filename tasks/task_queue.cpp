@@ -48,7 +48,7 @@ void Task_Queue::settle(unsigned number, const Task_Summary& summary, std::ostre
             return;
         case Task_Summary::Status::split: {
             cpu_seconds_ += summary.cpu_seconds;
-            const auto children = split_task(entries_[number].task, summary.columns);
+            const auto children = task_children(entries_[number].task, summary.columns);
             for (const Activity_Task& child : children) add(Entry{child, 0});
             console << name << (summary.over_budget ? " exceeded its budget" : "") << " split into "
                     << children.size() << " tasks" << std::endl;

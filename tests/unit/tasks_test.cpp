@@ -27,6 +27,17 @@ TEST(ActivityTask, SplitsIntoChildrenThatEnforceOneColumnEachAndOneThatZeroesThe
     EXPECT_EQ(split_task(Activity_Task{}, {}), std::vector<Activity_Task>{Activity_Task{}});
 }
 
+TEST(ActivityTask, SplitBeforeItIsComputedIntoTheTreeOfItsSplitsAndOverBudgetIntoOne) {
+    const Activity_Task parent{{1}, {4}, 2};
+    const std::vector<Activity_Task> tree = {
+        {{1}, {0, 4, 6}, 0}, {{0, 1}, {4, 6}, 0}, {{1, 6}, {0, 4}, 0}, {{0, 1, 6}, {4}, 0}};
+    EXPECT_EQ(split_tree(parent, {6, 0}), tree);
+    EXPECT_EQ(task_children(parent, {6, 0}), tree);
+    const Activity_Task computed{{1}, {4}, 0};
+    EXPECT_EQ(task_children(computed, {6, 0}), split_task(computed, {6, 0}));
+    EXPECT_EQ(split_tree(computed, {}), std::vector<Activity_Task>{computed});
+}
+
 TEST(ActivityTask, TextRoundTripsAndRefusesMalformedTasks) {
     const Activity_Task task{{0, 3, 12}, {5}, 4};
     EXPECT_EQ(task_text(task), "Z=0,3,12;E=5;S=4");
@@ -88,7 +99,7 @@ Split_Run split_run(const mat* R, const std::vector<int>& irreversible, unsigned
         if (outcome.split) {
             EXPECT_FALSE(outcome.split_columns.empty());
             run.splits += outcome.over_budget;
-            for (auto& child : split_task(task, outcome.split_columns)) queue.push_back(child);
+            for (auto& child : task_children(task, outcome.split_columns)) queue.push_back(child);
             continue;
         }
         ++run.leaves;
