@@ -99,8 +99,8 @@ std::size_t peak_memory_kib() {
 }
 
 // A split on up to `width` columns (at least one) of `order`, starting at `first`.
-Task_Outcome split_outcome(const std::vector<unsigned>& order, std::size_t first,
-                           unsigned width, bool over_budget) {
+Task_Outcome split_outcome(const std::vector<unsigned>& order, std::size_t first, unsigned width,
+                           bool over_budget) {
     Task_Outcome outcome;
     outcome.split = true;
     outcome.over_budget = over_budget;
