@@ -64,8 +64,9 @@ class Run_Files_Removal {
 // after another here), merged from their run files.
 Wide_Mat modes_from_tasks(const Mpi_Options& options, int ranks, unsigned columns,
                           std::ostream& console) {
-    Task_Queue queue(Activity_Task{{}, {}, options.split_depth},
-                     options.run_dir + "/" + last_part_of(options.names.output));
+    Task_Queue queue(
+        Activity_Task{{}, {}, options.split_depth.value_or(default_split_depth(ranks))},
+        options.run_dir + "/" + last_part_of(options.names.output));
     const Run_Files_Removal removal(queue);
     if (ranks > 1) {
         Mpi_Workers workers(ranks);

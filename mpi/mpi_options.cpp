@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -49,6 +50,13 @@ std::size_t default_memory_budget_kib() {
     const long page_size = sysconf(_SC_PAGE_SIZE);
     if (pages <= 0 || page_size <= 0) return 0;
     return static_cast<std::size_t>(pages) / 2 * static_cast<std::size_t>(page_size) / 1024;
+}
+
+unsigned default_split_depth(int ranks) {
+    const unsigned tasks = 4 * static_cast<unsigned>(std::max(1, ranks - 1));
+    unsigned depth = 2;
+    while (depth < 30 && (1u << depth) < tasks) ++depth;
+    return depth;
 }
 
 Mpi_Options mpi_options(int argc, char** argv) {
