@@ -35,7 +35,8 @@ def children(text, columns):
         level = [(zero, enforced)]
         for q in columns:
             level = [pair for z, e in level for pair in ((z, e + [q]), (z + [q], e))]
-        return [text_of(z, e) for z, e in level]
+        # The leaves with the fewest zero columns first (a stable sort, as split_tree does).
+        return [text_of(z, e) for z, e in sorted(level, key=lambda pair: len(pair[0]))]
     result = []
     for q in columns:
         result.append(text_of(zero, enforced + [q]))

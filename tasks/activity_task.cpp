@@ -41,6 +41,13 @@ std::vector<Activity_Task> split_tree(const Activity_Task& parent,
         }
         level = std::move(next);
     }
+    // Each zero column takes a reaction set out of a task's tableaux, so the leaves with the
+    // fewest zero columns are the largest: they come first, and the queue hands them out before
+    // the small ones, so that no large task is the last to start.
+    std::stable_sort(level.begin(), level.end(),
+                     [](const Activity_Task& a, const Activity_Task& b) {
+                         return a.zero.size() < b.zero.size();
+                     });
     return level;
 }
 

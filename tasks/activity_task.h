@@ -24,7 +24,7 @@ std::vector<Activity_Task> split_task(const Activity_Task& parent,
 
 // The 2^k leaves of splitting `parent` on q1, then each child on q2, and so on to qk: the
 // tasks that are zero or enforced in each of q1 ... qk, every choice once, none with splits
-// left.
+// left; those with fewer zero columns first, in the order of the splits where they tie.
 std::vector<Activity_Task> split_tree(const Activity_Task& parent,
                                       const std::vector<unsigned>& columns);
 

@@ -33,6 +33,12 @@ TEST(ActivityTask, SplitBeforeItIsComputedIntoTheTreeOfItsSplitsAndOverBudgetInt
         {{1}, {0, 4, 6}, 0}, {{0, 1}, {4, 6}, 0}, {{1, 6}, {0, 4}, 0}, {{0, 1, 6}, {4}, 0}};
     EXPECT_EQ(split_tree(parent, {6, 0}), tree);
     EXPECT_EQ(task_children(parent, {6, 0}), tree);
+    // Three columns: the leaves with fewer zero columns come first, in the splits' order.
+    const std::vector<Activity_Task> deeper = {{{1}, {0, 3, 4, 6}, 0}, {{1, 3}, {0, 4, 6}, 0},
+                                               {{0, 1}, {3, 4, 6}, 0}, {{1, 6}, {0, 3, 4}, 0},
+                                               {{0, 1, 3}, {4, 6}, 0}, {{1, 3, 6}, {0, 4}, 0},
+                                               {{0, 1, 6}, {3, 4}, 0}, {{0, 1, 3, 6}, {4}, 0}};
+    EXPECT_EQ(split_tree(parent, {6, 0, 3}), deeper);
     const Activity_Task computed{{1}, {4}, 0};
     EXPECT_EQ(task_children(computed, {6, 0}), split_task(computed, {6, 0}));
     EXPECT_EQ(split_tree(computed, {}), std::vector<Activity_Task>{computed});
