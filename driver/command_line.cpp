@@ -1,8 +1,6 @@
 #include "driver/command_line.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
@@ -11,7 +9,6 @@
 #include "driver/modes_option.h"
 #include "driver/same_file.h"
 #include "driver/version.h"
-#include "tableau/worker_pool.h"
 
 run_names get_filein_fileout(int argc, char** argv) {
     run_names names;
@@ -32,16 +29,6 @@ run_names get_filein_fileout(int argc, char** argv) {
     }
     check_modes_file_name(names);
     return names;
-}
-
-unsigned threads_asked_for() {
-    unsigned threads = 0;
-    if (!threads_from_environment(&threads)) {
-        throw Run_Error(Failure::input,
-                        "\nKESTRANE_THREADS must be a whole number from 1 to 1024.\n"
-                        "Programm prematurely finished.\n");
-    }
-    return threads;
 }
 
 bool answered_help_or_version(int argc, char** argv) {
@@ -73,15 +60,6 @@ bool answered_help_or_version(int argc, char** argv) {
         return true;
     }
     return false;
-}
-
-std::optional<std::size_t> whole_number(const char* text, std::size_t largest) {
-    if (text[0] < '0' || text[0] > '9') return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long value = std::strtoull(text, &end, 10);
-    if (errno != 0 || *end != '\0' || value > largest) return std::nullopt;
-    return static_cast<std::size_t>(value);
 }
 
 int print_failure(const Run_Error& error) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstddef>
-#include <optional>
 #include <string>
 
 class Run_Error;
@@ -25,15 +23,6 @@ bool answered_help_or_version(int argc, char** argv);
 // files, and a mode file that can be written in its place; otherwise Run_Error with the usage
 // text, or the message that says why.
 run_names get_filein_fileout(int argc, char** argv);
-
-// The threads KESTRANE_THREADS asks the run to use (0, the default, also when it is set but
-// empty: every core); Run_Error with its message for a value that is not a whole number from 1
-// to 1024.
-unsigned threads_asked_for();
-
-// The value of a whole decimal number of at most `largest` written alone (no sign, no spaces), or
-// nothing.
-std::optional<std::size_t> whole_number(const char* text, std::size_t largest);
 
 // Prints a failure as the command line reports it: its text on standard output after every
 // console line so far, the system's reason (if any) on standard error. Returns its exit status.

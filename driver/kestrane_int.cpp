@@ -9,6 +9,7 @@
 #include "driver/command_line.h"
 #include "driver/progress_line.h"
 #include "driver/report_run.h"
+#include "driver/whole_numbers.h"
 #include "matrix/allocation.h"
 #include "parser/parser.h"
 #include "tasks/task_mode.h"

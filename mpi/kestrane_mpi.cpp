@@ -15,6 +15,7 @@
 #include "driver/command_line.h"
 #include "driver/report_run.h"
 #include "driver/same_file.h"
+#include "driver/whole_numbers.h"
 #include "mpi/mpi_options.h"
 #include "mpi/mpi_workers.h"
 #include "parser/parser.h"
@@ -108,7 +109,8 @@ int coordinate(int argc, char** argv, int ranks) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A task's own process is this program started again in task mode, outside MPI.
+    // A task's process is kestrane-task, or this program started again in task mode outside MPI
+    // (where kestrane-task is missing, or through a --task-program that starts it).
     if (asks_for_task_mode(argc, argv)) return task_mode(argc, argv);
     MPI_Init(&argc, &argv);
     int rank = 0;

@@ -11,6 +11,7 @@
 
 #include "computation/run_error.h"
 #include "driver/same_file.h"
+#include "driver/whole_numbers.h"
 
 namespace {
 
@@ -43,6 +44,14 @@ std::string absolute(const std::string& name) {
     return result;
 }
 
+// The task program built beside this one (kestrane-task, which starts in a fraction of the time
+// this program takes to load its libraries), or this program in task mode where it is missing.
+std::string default_task_program() {
+    const std::string self = own_executable();
+    const std::string beside = self.substr(0, self.rfind('/') + 1) + "kestrane-task";
+    return access(beside.c_str(), X_OK) == 0 ? beside : self;
+}
+
 }  // namespace
 
 std::size_t default_memory_budget_kib() {
@@ -64,7 +73,7 @@ Mpi_Options mpi_options(int argc, char** argv) {
     options.names.invocation = argv[0];
     options.command.budget.rows = default_rows_budget;
     options.command.budget.memory_kib = default_memory_budget_kib();
-    options.command.program = own_executable();
+    options.command.program = default_task_program();
     int i = 1;
     for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; i += 2) {
         const std::string option = argv[i];

@@ -14,7 +14,7 @@
 
 #include "computation/computation.h"
 #include "computation/run_error.h"
-#include "driver/command_line.h"
+#include "driver/whole_numbers.h"
 #include "engine/analysis.h"
 #include "matrix/range_error.h"
 #include "tasks/run_file.h"

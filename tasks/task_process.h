@@ -23,5 +23,6 @@ struct Task_Command {
 Task_Summary run_task_process(const Task_Command& command, const Activity_Task& task,
                               const std::string& stem);
 
-// The path of this process's own executable, for starting it again in task mode.
+// The path of this process's own executable, for starting it again in task mode or finding the
+// programs built beside it.
 std::string own_executable();
