@@ -62,8 +62,8 @@ std::size_t default_memory_budget_kib() {
 }
 
 unsigned default_split_depth(int ranks) {
-    const unsigned tasks = 4 * static_cast<unsigned>(std::max(1, ranks - 1));
-    unsigned depth = 2;
+    const unsigned tasks = 8 * static_cast<unsigned>(std::max(1, ranks - 1));
+    unsigned depth = 0;
     while (depth < 30 && (1u << depth) < tasks) ++depth;
     return depth;
 }

@@ -25,9 +25,10 @@ struct Mpi_Options {
 constexpr std::size_t default_rows_budget = 20'000'000;
 std::size_t default_memory_budget_kib();
 
-// The split depth when none is asked for: enough tasks for four per worker rank (ranks 1 to N - 1;
-// alone, rank 0 is the worker), and at least 2, so that every rank has work while the largest
-// tasks finish.
+// The split depth when none is asked for: enough tasks for eight per worker rank (ranks 1 to
+// N - 1; alone, rank 0 is the worker), so that every rank has work while the largest tasks
+// finish. (On ecc2comp_glc, the queue's replay finishes soonest with 8 to 36 tasks
+// per worker from 8 ranks on; deeper splits cost more processor time in all.)
 unsigned default_split_depth(int ranks);
 
 // Reads the options and the two file names; Run_Error with the usage text or the reason for

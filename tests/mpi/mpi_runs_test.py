@@ -144,10 +144,10 @@ def main():
                 if options[:2] == ["--rows-budget", "2"] and name == "toy_central.dat":
                     check(b"exceeded its budget" in console, f"{name} {setting}: no re-split")
             if not quick:
-                # Without --split-depth, four tasks or more for each of the three computing ranks.
+                # Without --split-depth, eight tasks or more for each of the three computing ranks.
                 split = run_in(mpi_dir, kestrane_mpi, [network, "report.txt"], 4)
                 console = compare(name, single, split, "np 4, default depth")
-                check(b"Task 0 (Z=;E=;S=4)" in console, f"{name}: default depth with 4 ranks")
+                check(b"Task 0 (Z=;E=;S=5)" in console, f"{name}: default depth with 4 ranks")
             check(sorted(os.listdir(mpi_dir)) == ["kestrane", "report.txt"],
                   f"{name}: files left beside the report: {os.listdir(mpi_dir)}")
 
