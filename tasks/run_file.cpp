@@ -1,6 +1,10 @@
 #include "tasks/run_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "computation/run_error.h"
@@ -83,16 +87,14 @@ void write_run_file(const std::string& path, Wide_View m) {
     if (!written) file_failed("Cannot write the run file", path);
 }
 
-Run_File_Reader::Run_File_Reader(const std::string& path)
-    : path_(path), file_(std::fopen(path.c_str(), "rb")) {
-    if (file_ == nullptr) file_failed("Cannot read the run file", path);
-    std::setvbuf(file_, nullptr, _IOFBF, 1 << 20);
-    char head[sizeof magic - 1];
-    if (std::fread(head, 1, sizeof head, file_) != sizeof head ||
-        std::memcmp(head, magic, sizeof head) != 0) {
-        std::fclose(file_);
-        errno = 0;
-        file_failed("Not a run file:", path);
+Run_File_Reader::Run_File_Reader(const std::string& path) : path_(path) {
+    buffer_.resize(buffer_bytes);
+    refill();
+    for (std::size_t i = 0; i + 1 < sizeof magic; ++i) {
+        if (at_ == filled_ || buffer_[at_++] != static_cast<unsigned char>(magic[i])) {
+            errno = 0;
+            file_failed("Not a run file:", path);
+        }
     }
     columns_ = static_cast<unsigned>(read_number());
     rows_ = read_number();
@@ -101,15 +103,35 @@ Run_File_Reader::Run_File_Reader(const std::string& path)
     value_sizes_.resize(columns_);
 }
 
-Run_File_Reader::~Run_File_Reader() { std::fclose(file_); }
+// The file is opened for each buffer's worth and closed again, so that a merge of any number of
+// run files holds none of them open (a limit of 1,024 open files is common) and a buffer each.
+void Run_File_Reader::refill() {
+    at_ = 0;
+    filled_ = 0;
+    errno = 0;
+    const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) file_failed("Cannot read the run file", path_);
+    ssize_t got = 0;
+    do {
+        got = pread(fd, buffer_.data(), buffer_.size(), static_cast<off_t>(offset_));
+    } while (got < 0 && errno == EINTR);
+    const int error = errno;
+    close(fd);
+    errno = error;
+    if (got < 0) file_failed("Cannot read the run file", path_);
+    filled_ = static_cast<std::size_t>(got);
+    offset_ += filled_;
+}
 
 int Run_File_Reader::read_byte() {
-    const int byte = std::getc(file_);
-    if (byte == EOF) {
-        errno = 0;
-        file_failed("The run file is cut short:", path_);
+    if (at_ == filled_) {
+        refill();
+        if (filled_ == 0) {
+            errno = 0;
+            file_failed("The run file is cut short:", path_);
+        }
     }
-    return byte;
+    return buffer_[at_++];
 }
 
 std::uint64_t Run_File_Reader::read_number() {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,14 +17,12 @@
 // Writes m to path; Run_Error with the system's reason when the file cannot be written.
 void write_run_file(const std::string& path, Wide_View m);
 
-// Reads a run file row by row.
+// Reads a run file row by row, through a buffer of its own; the file is open only while the
+// buffer is filled.
 class Run_File_Reader {
    public:
     // Run_Error with the reason for a file that cannot be read or is not a run file.
     explicit Run_File_Reader(const std::string& path);
-    ~Run_File_Reader();
-    Run_File_Reader(const Run_File_Reader&) = delete;
-    Run_File_Reader& operator=(const Run_File_Reader&) = delete;
 
     unsigned columns() const { return columns_; }
     std::uint64_t rows() const { return rows_; }
@@ -39,11 +37,17 @@ class Run_File_Reader {
     void decode(W* row) const;
 
    private:
+    // The next bytes of the file into the buffer; none at its end.
+    void refill();
     std::uint64_t read_number();
     int read_byte();
 
+    static constexpr std::size_t buffer_bytes = std::size_t(1) << 16;
     std::string path_;
-    std::FILE* file_;
+    std::vector<unsigned char> buffer_;
+    std::size_t at_ = 0;        // the next byte of the buffer to read
+    std::size_t filled_ = 0;    // the bytes in the buffer
+    std::uint64_t offset_ = 0;  // where the next buffer starts in the file
     unsigned columns_ = 0;
     std::uint64_t rows_ = 0;
     std::size_t width_ = 0;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -90,6 +91,48 @@ TEST_F(RunFiles, MergeInterleavesSortedFilesAndRefusesOverlapsAndDisorder) {
     EXPECT_THROW(merge_run_files({e}, 3), Run_Error);
     std::ofstream(e, std::ios::binary) << "not a run file at all";
     EXPECT_THROW(Run_File_Reader reader(e), Run_Error);
+}
+
+// The rows whose supports are the numbers from `first` to `last` written in binary over
+// `columns` columns (column 0 the highest bit), so that they come in the report's order, each
+// non-zero value its row's number times 1,000 (several bytes in a run file).
+Wide_Mat numbered_rows(int first, int last, int columns) {
+    std::vector<std::vector<std::int64_t>> rows;
+    for (int k = first; k <= last; ++k) {
+        std::vector<std::int64_t> row(columns, 0);
+        for (int c = 0; c < columns; ++c)
+            if ((k >> (columns - 1 - c)) & 1) row[c] = std::int64_t(k) * 1000;
+        rows.push_back(row);
+    }
+    return record_of<std::int64_t>(rows, columns);
+}
+
+// A file of many buffers' worth is read across its buffers' ends; a merge of more files than
+// the process may have open at once reads them all.
+TEST_F(RunFiles, MergeReadsLargeFilesAndMoreFilesThanMayBeOpen) {
+    const std::string large = path("large");
+    const Wide_Mat rows = numbered_rows(1, 30000, 24);
+    write_run_file(large, rows);
+    EXPECT_EQ(digits_of(merge_run_files({large}, 24)), digits_of(rows));
+
+    std::vector<std::string> files;
+    for (int k = 1; k <= 150; ++k) {
+        files.push_back(path("small" + std::to_string(k)));
+        write_run_file(files.back(), numbered_rows(k, k, 8));
+    }
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    rlimit lowered = limit;
+    lowered.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    Digit_Rows merged_digits;
+    try {
+        merged_digits = digits_of(merge_run_files(files, 8));
+    } catch (const Run_Error& error) {
+        ADD_FAILURE() << error.what();
+    }
+    setrlimit(RLIMIT_NOFILE, &limit);
+    EXPECT_EQ(merged_digits, digits_of(numbered_rows(1, 150, 8)));
 }
 
 }  // namespace
