@@ -104,7 +104,8 @@ Run_File_Reader::Run_File_Reader(const std::string& path) : path_(path) {
 }
 
 // The file is opened for each buffer's worth and closed again, so that a merge of any number of
-// run files holds none of them open (a limit of 1,024 open files is common) and a buffer each.
+// run files holds none of them open, only a buffer for each (a limit of 1,024 open files is
+// common).
 void Run_File_Reader::refill() {
     at_ = 0;
     filled_ = 0;
