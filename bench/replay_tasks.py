@@ -115,17 +115,35 @@ def main():
           % (len(tasks), leaves, total, critical_path(root, tasks),
              max(t["cpu"] for t in tasks.values())))
     print("%8s %12s %12s" % ("ranks", "makespan s", "efficiency"))
+    efficiency = {}
     for n in ranks:
         span = makespan(root, tasks, n - 1)
-        print("%8d %12.2f %12.2f" % (n, span, total / ((n - 1) * span)))
+        efficiency[n] = total / ((n - 1) * span)
+        print("%8d %12.2f %12.2f" % (n, span, efficiency[n]))
     peak = max(t["peak"] for t in tasks.values())
     print("tasks' processor time over the single run's: %.2f" % (total / float(single_cpu)))
     print("largest task's peak memory over the single run's: %.2f (%d of %s KiB)"
           % (peak / float(single_peak), peak, single_peak))
     size = mode_sections_bytes(report)
-    if merge_seconds > 0:
+    speed = size / 1e6 / merge_seconds if merge_seconds > 0 else None
+    if speed is not None:
         print("merge: %.2f s for %.1f MB of mode sections, %.0f MB/s"
-              % (merge_seconds, size / 1e6, size / 1e6 / merge_seconds))
+              % (merge_seconds, size / 1e6, speed))
+    print("targets:")
+    target("tasks' processor time at most 1.5 times the single run's",
+           total / float(single_cpu), lambda v: v <= 1.5)
+    target("largest task's peak at most a quarter of the single run's (at depth 4)",
+           peak / float(single_peak), lambda v: v <= 0.25)
+    for n, least in ((64, 0.8), (1024, 0.5)):
+        if n in efficiency:
+            target("efficiency at least %.1f at %d ranks" % (least, n), efficiency[n],
+                   lambda v, least=least: v >= least)
+    if speed is not None:
+        target("merge at least 100 MB/s", speed, lambda v: v >= 100)
+
+
+def target(text, value, holds):
+    print("  %-74s %8.2f  %s" % (text, value, "met" if holds(value) else "not met"))
 
 
 if __name__ == "__main__":
