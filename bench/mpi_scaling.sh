@@ -5,20 +5,20 @@
 # single run's (kestrane --canonical-signs), and replays each log for 2 to 1,024 simulated ranks
 # (bench/replay_tasks.py). Not a test: it fails on nothing but a differing report.
 #
-#   bash bench/mpi_scaling.sh [--depths "2 3 4 5 10"] [--growth] [NETWORK...]
+#   bash bench/mpi_scaling.sh [--depths "2 3 4 5 10 12"] [--growth] [NETWORK...]
 #
 # Without networks: ecc2comp_glc of ../shared/networks. --growth adds EColiCore2 with its growth
 # reaction and glucose alone (imported from ../shared/networks/sources; 3,263,222 modes).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-depths="2 3 4 5 10"
+depths="2 3 4 5 10 12"
 growth=no
 networks=()
 while [ $# -gt 0 ]; do
     case $1 in
         --depths) depths=$2; shift ;;
         --growth) growth=yes ;;
-        -*) echo "usage: bash bench/mpi_scaling.sh [--depths \"2 3 4 5 10\"] [--growth] [NETWORK...]" >&2
+        -*) echo "usage: bash bench/mpi_scaling.sh [--depths \"2 3 4 5 10 12\"] [--growth] [NETWORK...]" >&2
             exit 1 ;;
         *) networks+=("$(realpath "$1")") ;;
     esac

@@ -7,8 +7,10 @@ TASK_LOG is the --task-log of a run (one line per settled task: its text, status
 processor seconds, peak KiB and split columns, then the merge's seconds). The replay starts from
 the whole problem as rank 0 does: a free worker (ranks 1 to N - 1) takes the oldest waiting
 task and is busy for the processor time the task took; a split task's children join the queue
-when it ends. Prints, for each number of ranks, the makespan of the queue and its efficiency
-(the tasks' processor time over the workers' time), then the tasks' total processor time over
+when it ends. Prints, for each number of ranks, the makespan of the queue and its efficiency:
+the tasks' processor time over the workers' time, and beside it the single run's processor time
+over the workers' time (the speed-up over the single run per worker, which charges any extra
+work of the tasks to the split); then the tasks' total processor time over
 the single run's, the largest task's peak memory over the single run's, and the merge's speed in
 MB of the report's mode sections (ELEMENTARY MODES to the end) per second.
 """
@@ -114,12 +116,13 @@ def main():
     print("tasks %d (%d computed), processor time %.2f s, critical path %.2f s, largest task %.2f s"
           % (len(tasks), leaves, total, critical_path(root, tasks),
              max(t["cpu"] for t in tasks.values())))
-    print("%8s %12s %12s" % ("ranks", "makespan s", "efficiency"))
+    print("%8s %12s %12s %12s" % ("ranks", "makespan s", "efficiency", "vs single"))
     efficiency = {}
     for n in ranks:
         span = makespan(root, tasks, n - 1)
         efficiency[n] = total / ((n - 1) * span)
-        print("%8d %12.2f %12.2f" % (n, span, efficiency[n]))
+        print("%8d %12.2f %12.2f %12.2f"
+              % (n, span, efficiency[n], float(single_cpu) / ((n - 1) * span)))
     peak = max(t["peak"] for t in tasks.values())
     print("tasks' processor time over the single run's: %.2f" % (total / float(single_cpu)))
     print("largest task's peak memory over the single run's: %.2f (%d of %s KiB)"
