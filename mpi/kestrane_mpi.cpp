@@ -19,8 +19,10 @@
 #include "mpi/mpi_options.h"
 #include "mpi/mpi_workers.h"
 #include "parser/parser.h"
+#include "report/report_file.h"
 #include "tasks/process_workers.h"
 #include "tasks/run_merge.h"
+#include "tasks/task_files_on_stop.h"
 #include "tasks/task_mode.h"
 #include "tasks/task_queue.h"
 
@@ -47,11 +49,14 @@ void write_task_log(const std::string& path, const Task_Queue& queue, double mer
 }
 
 // Removes the run files of the queue's finished tasks when the run ends, whether the merge has
-// read them or the run stopped before.
+// read them or the run stopped before; a stopping signal removes every task's files.
 class Run_Files_Removal {
    public:
-    explicit Run_Files_Removal(const Task_Queue& queue) : queue_(queue) {}
+    explicit Run_Files_Removal(const Task_Queue& queue) : queue_(queue) {
+        watch_numbered_tasks(queue.stem(), &queue.numbered());
+    }
     ~Run_Files_Removal() {
+        forget_numbered_tasks();
         for (const std::string& file : queue_.run_files()) std::remove(file.c_str());
     }
     Run_Files_Removal(const Run_Files_Removal&) = delete;
@@ -91,6 +96,9 @@ int coordinate(int argc, char** argv, int ranks) {
         const Mpi_Options options = mpi_options(argc, argv);
         Computation computation(threads_asked_for(), &std::cout);
         const network_file file = parser(options.names.input.c_str(), std::cout);
+        // A stopping signal kills the task process running here (alone, -np 1) and removes the
+        // tasks' files before the report's handler keeps the sections written so far.
+        before_stopping_signal(remove_task_files_now);
         Run_Options run_options;
         run_options.canonical_signs = true;
         run_options.mode_source = [&](Wide_View R, const simple_vector*) {
@@ -123,6 +131,7 @@ int main(int argc, char** argv) {
         release_workers(ranks);
     } else {
         // The workers read the options too; rank 0 reports what is wrong with them.
+        remove_task_files_on_stopping_signals();
         try {
             serve_tasks(mpi_options(argc, argv).command);
         } catch (const Run_Error&) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +38,8 @@ struct Pending_Report {
 std::array<Pending_Report, 64> reports;
 std::mutex reports_mutex;
 bool signals_left_alone = false;
+std::atomic<void (*)()> action_before_stopping{nullptr};
+static_assert(std::atomic<void (*)()>::is_always_lock_free, "read by the signal handler");
 
 // The signals that end a run with the report kept as far as it was flushed.
 constexpr std::initializer_list<int> stopping_signals = {SIGHUP, SIGINT, SIGTERM, SIGABRT};
@@ -57,6 +60,7 @@ void write_text(const char* text) {
 // with the shell's status for the signal; SIGHUP and SIGABRT end the program by the signal
 // itself. Only async-signal-safe calls: rename, write, _exit.
 void on_stopping_signal(int signal_number) {
+    if (void (*action)() = action_before_stopping.load()) action();
     const bool interrupted = signal_number == SIGINT || signal_number == SIGTERM;
     bool kept = false;
     for (Pending_Report& report : reports) {
@@ -133,6 +137,8 @@ Pending_Report* pending_report_named(const char* name) {
 }
 
 }  // namespace
+
+void before_stopping_signal(void (*action)()) { action_before_stopping.store(action); }
 
 void leave_stopping_signals_alone() { signals_left_alone = true; }
 

@@ -20,6 +20,11 @@ FILE* open_report_file(const char* name);
 // written directly or settled already.
 void settle_report_file(const char* name);
 
+// Has the handler of SIGHUP, SIGINT, SIGTERM and SIGABRT run `action` first, before it keeps the
+// reports and ends the program: a run's scratch files are removed so. The action may make only
+// async-signal-safe calls; nullptr runs none.
+void before_stopping_signal(void (*action)());
+
 // Leaves SIGHUP, SIGINT, SIGTERM and SIGABRT to the process (a Python interpreter has its own
 // use for them): reports opened afterwards are settled when their runs end, not by a signal.
 void leave_stopping_signals_alone();

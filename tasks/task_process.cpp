@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tasks/task_files_on_stop.h"
+
 extern char** environ;
 
 namespace {
@@ -31,6 +33,21 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
     for (std::string& t : texts) result.push_back(t.data());
     result.push_back(nullptr);
     return result;
+}
+
+// Waits for the task process to end, then reaps it with the stopping signals held back, so that
+// a signal's handler never kills a process id that is free again. Its wait status, or -1.
+int wait_for(pid_t child) {
+    siginfo_t ended{};
+    int waited = 0;
+    while ((waited = waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT)) < 0 &&
+           errno == EINTR) {
+    }
+    const Stopping_Signals_Blocked blocked;
+    task_process_ended();
+    int status = 0;
+    if (waited < 0 || waitpid(child, &status, 0) != child) return -1;
+    return status;
 }
 
 Task_Summary crashed(const std::string& how) {
@@ -73,16 +90,25 @@ Task_Summary run_task_process(const Task_Command& command, const Activity_Task& 
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, command.program.c_str(), &actions, nullptr,
-                                    pointers(arguments).data(), pointers(environment).data());
+    int spawned = 0;
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    {
+        // The process starts with the signal mask this one had before.
+        const Stopping_Signals_Blocked blocked;
+        posix_spawnattr_setsigmask(&attributes, &blocked.previous());
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+        spawned = posix_spawn(&child, command.program.c_str(), &actions, &attributes,
+                              pointers(arguments).data(), pointers(environment).data());
+        if (spawned == 0) task_process_started(child, stem);
+    }
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         return crashed("could not be started: " + std::string(std::strerror(spawned)));
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR)
-            return crashed("could not be waited for: " + std::string(std::strerror(errno)));
-    }
+    const int status = wait_for(child);
+    if (status == -1)
+        return crashed("could not be waited for: " + std::string(std::strerror(errno)));
     if (WIFSIGNALED(status)) {
         return crashed("was killed by signal " + std::to_string(WTERMSIG(status)) + " (" +
                        strsignal(WTERMSIG(status)) + ")");

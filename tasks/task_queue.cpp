@@ -12,6 +12,7 @@ Task_Queue::Task_Queue(Activity_Task root, std::string stem) : stem_(std::move(s
 void Task_Queue::add(Entry entry) {
     const unsigned number = static_cast<unsigned>(entries_.size());
     entries_.push_back(entry);
+    numbered_.store(number + 1);
     waiting_.emplace_back(number, std::move(entry));
 }
 

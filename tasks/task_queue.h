@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <ostream>
@@ -23,6 +24,10 @@ class Task_Queue {
     std::pair<unsigned, Activity_Task> take();
     // The name of task `number`'s files without their ending (".run", ".run.summary", ".log").
     std::string stem_of(unsigned number) const;
+    // What those names start with, and how many tasks have a number so far (read by the
+    // handlers of the stopping signals, which remove their files).
+    const std::string& stem() const { return stem_; }
+    const std::atomic<unsigned>& numbered() const { return numbered_; }
 
     // Records what became of task `number` and writes its line to the console. A task that
     // failed ends the run: Run_Error with the message and status of the single run's failure;
@@ -48,6 +53,7 @@ class Task_Queue {
     std::string stem_;
     std::deque<std::pair<unsigned, Entry> > waiting_;
     std::vector<Entry> entries_;  // every task by number
+    std::atomic<unsigned> numbered_{0};
     unsigned running_ = 0;
     unsigned finished_ = 0;
     std::vector<std::string> run_files_;

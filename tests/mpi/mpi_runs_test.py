@@ -7,17 +7,20 @@ For every network the report of kestrane-mpi must equal, byte for byte, the repo
 `kestrane --canonical-signs` (both programs are started as ./kestrane, so the banner names them
 alike), for 1, 2 and 4 ranks, split depths 0 to 4 and budgets that force tasks to split again;
 its console must start with the single run's lines up to the elementary modes and end as the
-single run ends. A task process that is killed is tried again, one killed twice is split, and a
-network the single run refuses is refused with the same console and exit status. Exits with 77
-(skipped) when mpirun is missing or KESTRANE_MPI is "none" (a build without MPI). --quick
-runs two of the settings, for larger networks.
+single run ends. A task process that is killed is tried again, one killed twice is split, a run
+stopped by Ctrl-C leaves no task file nor process, and a network the single run refuses is
+refused with the same console and exit status. Exits with 77 (skipped) when mpirun is missing
+or KESTRANE_MPI is "none" (a build without MPI). --quick runs two of the settings, for larger
+networks.
 """
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 TIME_LINE = re.compile(rb"^Time used for calculations so far: .*$", re.M)
 
@@ -93,6 +96,8 @@ exec {kestrane_mpi} "$@"
             if left.endswith(".log"):
                 os.remove(os.path.join(mpi_dir, left))
 
+    interrupted_runs(kestrane_mpi, scratch, mpi_dir)
+
     # A folder for the run files that takes no files is refused before any section is written.
     done = run_in(mpi_dir, kestrane_mpi, ["--run-dir", os.path.join(scratch, "none"), network,
                                           "report.txt"], 2)
@@ -106,6 +111,45 @@ exec {kestrane_mpi} "$@"
     split = run_in(mpi_dir, kestrane_mpi, [bad, "report.txt"], 2)
     check(split[0] == single[0] == 1 and split[1] == single[1],
           f"a refused network: status {split[0]} and console differ from the single run's")
+
+
+def interrupted_runs(kestrane_mpi, scratch, mpi_dir):
+    """Ctrl-C on mpirun, with tasks finished and a task process running, stops the run with the
+    sections so far in the report and leaves no task file and no task process behind."""
+    # Eight tasks at depth 4, each started half a second late: mpirun takes about a second to
+    # pass the signal on, and the run must still be amid its tasks then.
+    network = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "e2e",
+                           "reversible_branch", "network.dat")
+    runs = os.path.join(scratch, "runs")
+    os.mkdir(runs)
+    wrapper = os.path.join(scratch, "slow_task.sh")
+    with open(wrapper, "w") as f:
+        f.write(f"#!/bin/bash\n# Every task starts late, so that the run is stopped amid them.\n"
+                f"sleep 0.5\nexec {kestrane_mpi} \"$@\"\n")
+    os.chmod(wrapper, 0o755)
+    for ranks in (1, 2):
+        setting = f"interrupted with {ranks} ranks"
+        command = ["mpirun", "--oversubscribe", "-np", str(ranks), "./kestrane", "--split-depth",
+                   "4", "--task-program", wrapper, "--run-dir", runs, network, "report.txt"]
+        run = subprocess.Popen(command, cwd=mpi_dir, env=ENV, stdout=subprocess.PIPE,
+                               stderr=subprocess.STDOUT)
+        deadline = time.monotonic() + 120
+        while not any(n.endswith(".run") for n in os.listdir(runs)) and run.poll() is None \
+                and time.monotonic() < deadline:
+            time.sleep(0.05)
+        check(run.poll() is None, f"{setting}: the run ended before a task had finished")
+        run.send_signal(signal.SIGINT)
+        console = run.communicate(timeout=120)[0]
+        check(run.returncode != 0 and b"The run was interrupted" in console,
+              f"{setting}: status {run.returncode}, console {console[-300:]}")
+        check(os.listdir(runs) == [], f"{setting}: task files left: {sorted(os.listdir(runs))}")
+        # A task's process, whether still its wrapper or the task mode, names the folder.
+        left = subprocess.run(["pgrep", "-f", runs], stdout=subprocess.PIPE).stdout
+        check(left == b"", f"{setting}: task processes left: {left}")
+        for name in os.listdir(runs):
+            os.remove(os.path.join(runs, name))
+        if os.path.exists(os.path.join(mpi_dir, "report.txt")):
+            os.remove(os.path.join(mpi_dir, "report.txt"))
 
 
 def main():
