@@ -12,16 +12,20 @@
 
 namespace {
 
-// What the signal path reads: plain character arrays, a process id and a counter, set with the
-// stopping signals blocked (the counter is atomic, as the queue counts on while signals come).
+// What the signal path reads: plain character arrays, each published by an atomic that is set
+// after it (and cleared before it changes), since a signal may be handled on any thread of the
+// process, also one that does not block it while this thread registers a task.
 constexpr std::size_t path_room = 4096;
 char numbered_stem[path_room];
-const std::atomic<unsigned>* numbered_tasks = nullptr;
+std::atomic<const std::atomic<unsigned>*> numbered_tasks{nullptr};
 char running_stem[path_room];
-pid_t running_child = 0;
+std::atomic<pid_t> running_child{0};
 
 constexpr std::initializer_list<int> stopping_signals = {SIGHUP, SIGINT, SIGTERM, SIGABRT};
-static_assert(std::atomic<unsigned>::is_always_lock_free, "read by the signal handlers");
+static_assert(std::atomic<unsigned>::is_always_lock_free &&
+                  std::atomic<pid_t>::is_always_lock_free &&
+                  std::atomic<const std::atomic<unsigned>*>::is_always_lock_free,
+              "read by the signal handlers");
 
 // Copies text into room (false, leaving it empty, when it does not fit with the endings).
 bool keep_text(char (&room)[path_room], const std::string& text) {
@@ -73,29 +77,31 @@ Stopping_Signals_Blocked::~Stopping_Signals_Blocked() {
 
 void watch_numbered_tasks(const std::string& stem, const std::atomic<unsigned>* numbered) {
     const Stopping_Signals_Blocked blocked;
-    numbered_tasks = keep_text(numbered_stem, stem) ? numbered : nullptr;
+    numbered_tasks.store(nullptr);
+    if (keep_text(numbered_stem, stem)) numbered_tasks.store(numbered);
 }
 
 void forget_numbered_tasks() { watch_numbered_tasks("", nullptr); }
 
 void task_process_started(pid_t child, const std::string& stem) {
-    running_child = keep_text(running_stem, stem) ? child : 0;
+    running_child.store(0);
+    if (keep_text(running_stem, stem)) running_child.store(child);
 }
 
-void task_process_ended() { running_child = 0; }
+void task_process_ended() { running_child.store(0); }
 
 void remove_task_files_now() {
     const int saved_errno = errno;
-    if (running_child > 0) {
+    // Taken, so that a second signal's handler does not wait for the same process.
+    if (const pid_t child = running_child.exchange(0); child > 0) {
         // Killed first, so that it writes nothing after its files are gone.
-        kill(running_child, SIGKILL);
-        while (waitpid(running_child, nullptr, 0) < 0 && errno == EINTR) {
+        kill(child, SIGKILL);
+        while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
         }
         unlink_each(running_stem, "", {".run", ".run.summary", ".log"});
-        running_child = 0;
     }
-    if (numbered_tasks != nullptr) {
-        const unsigned numbered = numbered_tasks->load();
+    if (const std::atomic<unsigned>* counter = numbered_tasks.load(); counter != nullptr) {
+        const unsigned numbered = counter->load();
         for (unsigned number = 0; number < numbered; ++number) {
             char middle[32];
             task_middle(number, middle);
