@@ -4,9 +4,11 @@
 # efmtool (single-threaded, writing its modes as a whole run of ours does), and prints the wall
 # times and peak memories, ours over efmtool's for one thread, one thread's time over two's, and
 # whether one and two threads gave the same report and console ("same" or "differ"). Not a test:
-# it fails on nothing; the machine is shared, so read the ratios.
+# it fails on nothing; the machine is shared, so read the ratios. With --rounds N the three runs
+# are made N times in turn, and each time and peak is the median of its N runs (the load of a
+# shared machine changes from minute to minute, and runs in turn meet about the same load).
 #
-#   bash bench/versus_efmtool.sh [--timeout SECONDS] [--growth] [NETWORK...]
+#   bash bench/versus_efmtool.sh [--timeout SECONDS] [--rounds N] [--growth] [NETWORK...]
 #
 # Without networks: ecolicentral_nobiomass, ecoli_core_glc_ac_succ, ecc2comp_glc and
 # ecolicentral_biomass of ../shared/networks, and ecoli_core_glc with every reversible reaction
@@ -17,13 +19,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 limit=900
+rounds=1
 growth=no
 networks=()
 while [ $# -gt 0 ]; do
     case $1 in
         --timeout) limit=$2; shift ;;
+        --rounds) rounds=$2; shift ;;
         --growth) growth=yes ;;
-        -*) echo "usage: bash bench/versus_efmtool.sh [--timeout SECONDS] [--growth] [NETWORK...]" >&2
+        -*) echo "usage: bash bench/versus_efmtool.sh [--timeout SECONDS] [--rounds N] [--growth]" \
+                "[NETWORK...]" >&2
             exit 1 ;;
         *) networks+=("$1") ;;
     esac
@@ -87,23 +92,40 @@ same_output() {
     fi
 }
 
+# The median of its arguments: numbers, ">LIMIT" for a run that timed out (counted as longest)
+# or "-" for one that gave no figure (left out); "-" when none gave one.
+median() {
+    printf '%s\n' "$@" | grep -vx -- - | sed 's/^>/999999999 >/' | sort -n -k1,1 |
+        awk '{ v[NR] = $NF } END { print NR ? v[int((NR + 1) / 2)] : "-" }'
+}
+
 printf '%-28s %9s %9s %8s %9s %8s %9s %8s %6s %6s %6s %7s\n' network modes "1 thr s" \
     "1 thr MiB" "2 thr s" "2 thr MiB" "efm s" "efm MiB" time memory "2 vs 1" output
 for network in "${networks[@]}"; do
-    read -r wall1 peak1 modes < <(run_kestrane 1 "$network")
-    read -r wall2 peak2 _ < <(run_kestrane 2 "$network")
-    output=$(same_output)
-    rm -f "$work/report.1" "$work/report.2"
-    set +e
-    kind=matlab
-    [ "$network" = "$counted" ] && kind=count
-    timeout "$limit" bash "$peer" "$network" $kind >"$work/efmtool" 2>&1
-    set -e
-    # run.sh's last line: "efmtool KIND: MODES modes, WALL s, PEAK MiB".
-    read -r _ efm_wall efm_peak < <(tail -n 1 "$work/efmtool" |
-        sed -nE 's/^efmtool [a-z]+: (\S+) modes, (\S+) s, (\S+) MiB$/\1 \2 \3/p') || true
+    walls1=() peaks1=() walls2=() peaks2=() efm_walls=() efm_peaks=()
+    output=same
+    for ((round = 0; round < rounds; round++)); do
+        read -r wall1 peak1 modes < <(run_kestrane 1 "$network")
+        read -r wall2 peak2 _ < <(run_kestrane 2 "$network")
+        [ "$(same_output)" = same ] || output=differ
+        rm -f "$work/report.1" "$work/report.2"
+        walls1+=("$wall1") peaks1+=("$peak1") walls2+=("$wall2") peaks2+=("$peak2")
+        set +e
+        kind=matlab
+        [ "$network" = "$counted" ] && kind=count
+        timeout "$limit" bash "$peer" "$network" $kind >"$work/efmtool" 2>&1
+        set -e
+        # run.sh's last line: "efmtool KIND: MODES modes, WALL s, PEAK MiB".
+        efm_wall=- efm_peak=-
+        read -r _ efm_wall efm_peak < <(tail -n 1 "$work/efmtool" |
+            sed -nE 's/^efmtool [a-z]+: (\S+) modes, (\S+) s, (\S+) MiB$/\1 \2 \3/p') || true
+        efm_walls+=("${efm_wall:--}") efm_peaks+=("${efm_peak:--}")
+    done
+    wall1=$(median "${walls1[@]}") peak1=$(median "${peaks1[@]}")
+    wall2=$(median "${walls2[@]}") peak2=$(median "${peaks2[@]}")
+    efm_wall=$(median "${efm_walls[@]}") efm_peak=$(median "${efm_peaks[@]}")
     printf '%-28s %9s %9s %8s %9s %8s %9s %8s %6s %6s %6s %7s\n' \
         "$(basename "$network" .dat)" "$modes" "$wall1" "$peak1" "$wall2" "$peak2" \
-        "${efm_wall:--}" "${efm_peak:--}" "$(ratio "$wall1" "${efm_wall:-}")" \
-        "$(ratio "$peak1" "${efm_peak:-}")" "$(ratio "$wall1" "$wall2")" "$output"
+        "$efm_wall" "$efm_peak" "$(ratio "$wall1" "$efm_wall")" \
+        "$(ratio "$peak1" "$efm_peak")" "$(ratio "$wall1" "$wall2")" "$output"
 done
