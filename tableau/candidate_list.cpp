@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "tableau/taken_pages.h"
+
 Candidate_List::~Candidate_List() { std::free(block_); }
 
 Candidate_List::Candidate_List(Candidate_List&& other) noexcept
@@ -111,6 +113,21 @@ void Candidate_List::advise_in_threads(std::size_t from, std::size_t to, int adv
         // Advice only: where it fails, the pages are given back or taken as before.
         madvise(reinterpret_cast<void*>(first), last - first, advice);
     });
+}
+
+void Candidate_List::take_pages(std::size_t from, std::size_t to, Worker_Pool& pool) {
+#ifdef MADV_POPULATE_WRITE
+    const Pages pages = whole_pages(from, to);
+    if (pool.size() > 1 && pages.count >= shared_release_pages) {
+        advise_in_threads(from, to, MADV_POPULATE_WRITE, pool);
+    } else if (pages.count > 0) {
+        ::take_pages(reinterpret_cast<void*>(pages.first), pages.count * pages.size);
+    }
+#else
+    (void)from;
+    (void)to;
+    (void)pool;
+#endif
 }
 
 void Candidate_List::let_go(std::size_t first, std::size_t last) {

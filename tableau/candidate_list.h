@@ -121,6 +121,10 @@ class Candidate_List {
     // `pool` each for its share, when there are at least shared_release_pages of them and more
     // than one thread.
     void advise_in_threads(std::size_t from, std::size_t to, int advice, Worker_Pool& pool);
+    // Takes the whole pages of the block's bytes [from, to) at once, before they are written:
+    // the threads of `pool` each its share where advise_in_threads shares them out, else the
+    // calling thread in one call.
+    void take_pages(std::size_t from, std::size_t to, Worker_Pool& pool);
     // Keys the pairs [first, last) whose keyed candidates fall on no pair of the range: pair i
     // occupies the W = code().bytes() bytes from W i on, its keyed candidate the sizeof(Keyed)
     // bytes from sizeof(Keyed) i on.
@@ -208,11 +212,9 @@ Keyed* Candidate_List::key_in_place(Key key, Worker_Pool& pool) {
     static_assert(sizeof(Keyed) >= sizeof(std::uint64_t) && std::is_trivially_copyable_v<Keyed>);
     const std::size_t pair_bytes = size_ * code_.bytes();
     make_room_for_keys(sizeof(Keyed));
-    // The threads take the new pages of the keys at once, each its share, instead of faulting on
-    // them one at a time while they key.
-#ifdef MADV_POPULATE_WRITE
-    advise_in_threads(pair_bytes, size_ * sizeof(Keyed), MADV_POPULATE_WRITE, pool);
-#endif
+    // The new pages of the keys are taken at once instead of one page fault at a time while
+    // they are keyed.
+    take_pages(pair_bytes, size_ * sizeof(Keyed), pool);
     with_pair_width(code_.bytes(),
                     [&](auto width) { key_all<Keyed, decltype(width)::value>(key, pool); });
     return static_cast<Keyed*>(block_);

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "tableau/taken_pages.h"
+
 std::uint64_t pattern_hash(const unsigned* pattern, unsigned words) {
     std::uint64_t h = 0x9E3779B97F4A7C15ull;
     for (unsigned w = 0; w < words; ++w) {
@@ -26,14 +28,23 @@ constexpr std::size_t let_go_bytes = std::size_t(32) << 20;
 // of them is looked up.
 constexpr std::size_t group = 16;
 
-}  // namespace
-
-Seen_Patterns::Seen_Patterns(unsigned words) : words_(words), narrow_(words <= 2) {
-    slots_.assign(1024, 0);
+// `size` free slots, their pages taken at once (take_pages): the tables' growth caused half the
+// page faults of a run.
+std::vector<std::uint64_t> free_slots(std::size_t size) {
+    std::vector<std::uint64_t> slots;
+    slots.reserve(size);
+    take_pages(slots.data(), size * sizeof(std::uint64_t));
+    slots.resize(size, 0);
+    return slots;
 }
 
+}  // namespace
+
+Seen_Patterns::Seen_Patterns(unsigned words)
+    : words_(words), narrow_(words <= 2), slots_(free_slots(1024)) {}
+
 void Seen_Patterns::grow() {
-    std::vector<std::uint64_t> old(slots_.size() * 2, 0);
+    std::vector<std::uint64_t> old = free_slots(slots_.size() * 2);
     old.swap(slots_);
     const std::size_t mask = slots_.size() - 1;
     std::vector<unsigned> pattern(words_);

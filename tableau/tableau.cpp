@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iomanip>
 #include <iostream>
+#include <iterator>
 #include <numeric>
 #include <stdexcept>
 #include <type_traits>
@@ -14,6 +15,7 @@
 #include "matrix/owned_records.h"
 #include "tableau/kestrane_tableau.h"
 #include "tableau/parallel_sort.h"
+#include "tableau/taken_pages.h"
 #include "tableau/worker_pool.h"
 
 namespace {
@@ -68,26 +70,53 @@ void Tableau<T, Combination>::copy_row(unsigned from, unsigned to) {
     row_status[to] = row_status[from];
 }
 
-template <typename T, typename Combination>
-void Tableau<T, Combination>::resize_tableau(unsigned n) {
-    const std::size_t words = bit_patterns.words_per_row;
-    reversible_rows.resize(n, false);
-    zero_pattern.resize(n, Zero_Pattern{0, 0, 0, 0, 0});
-    bit_patterns.patterns.resize(std::size_t(n) * words, 0xFFFFFFFFu);
-    row_status.resize(n, -2);
-    coefficients.resize(std::size_t(n) * stride, T(0));
-}
-
 namespace {
+
+// The tableau's arrays grow into blocks whose pages are taken at once (take_pages) before the
+// rows are moved or written there, not one page fault at a time: the tableau's growth caused
+// half the page faults of a large run.
+
+// Moves v into a block of room for `capacity` elements, the pages of its elements taken first.
+template <typename Vector>
+void move_to_block(Vector& v, std::size_t capacity) {
+    Vector grown;
+    grown.reserve(capacity);
+    take_pages(grown.data(), v.size() * sizeof(typename Vector::value_type));
+    grown.insert(grown.end(), std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
+    v.swap(grown);
+}
 
 // Makes room in v for `wanted` elements, growing it as resizing would: to at least twice its
 // size.
 template <typename Vector>
 void reserve_growing(Vector& v, std::size_t wanted) {
+    if (wanted > v.capacity()) move_to_block(v, std::max(wanted, 2 * v.size()));
+}
+void reserve_growing(std::vector<bool>& v, std::size_t wanted) {
     if (wanted > v.capacity()) v.reserve(std::max(wanted, 2 * v.size()));
 }
 
+// Resizes v to `count` elements, the new ones `fill`.
+template <typename Vector>
+void resize_growing(Vector& v, std::size_t count, const typename Vector::value_type& fill) {
+    if (count > v.size()) {
+        reserve_growing(v, count);
+        take_pages(v.data() + v.size(), (count - v.size()) * sizeof(typename Vector::value_type));
+    }
+    v.resize(count, fill);
+}
+
 }  // namespace
+
+template <typename T, typename Combination>
+void Tableau<T, Combination>::resize_tableau(unsigned n) {
+    const std::size_t words = bit_patterns.words_per_row;
+    reversible_rows.resize(n, false);
+    resize_growing(zero_pattern, n, Zero_Pattern{0, 0, 0, 0, 0});
+    resize_growing(bit_patterns.patterns, std::size_t(n) * words, 0xFFFFFFFFu);
+    resize_growing(row_status, n, -2);
+    resize_growing(coefficients, std::size_t(n) * stride, T(0));
+}
 
 template <typename T, typename Combination>
 void Tableau<T, Combination>::reserve_tableau(unsigned n) {
