@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <mutex>
 #include <string>
 
@@ -40,9 +39,6 @@ std::mutex reports_mutex;
 bool signals_left_alone = false;
 std::atomic<void (*)()> action_before_stopping{nullptr};
 static_assert(std::atomic<void (*)()>::is_always_lock_free, "read by the signal handler");
-
-// The signals that end a run with the report kept as far as it was flushed.
-constexpr std::initializer_list<int> stopping_signals = {SIGHUP, SIGINT, SIGTERM, SIGABRT};
 
 void write_text(const char* text) {
     std::size_t left = std::strlen(text);
@@ -89,7 +85,7 @@ void on_stopping_signal(int signal_number) {
 // The temporary file, closed, replaces the report; if it cannot, it is removed. Returns whether
 // the report was replaced. Called with the reports locked.
 bool replace(Pending_Report& report) {
-    const sigset_t previous = block_signals(stopping_signals);
+    const sigset_t previous = block_signals(report_stopping_signals);
     if (report.temporary_stream != nullptr) fclose(report.temporary_stream);
     report.temporary_stream = nullptr;
     const bool replaced = rename(report.temporary_path, report.report_path) == 0;
@@ -145,7 +141,7 @@ void leave_stopping_signals_alone() { signals_left_alone = true; }
 FILE* open_report_file(const char* name) {
     const std::lock_guard<std::mutex> lock(reports_mutex);
     // No signal may come between the making of the temporary file and its registration.
-    const sigset_t previous = block_signals(stopping_signals);
+    const sigset_t previous = block_signals(report_stopping_signals);
     struct stat existing {};
     const bool report_existed = stat(name, &existing) == 0;
     std::string path;
@@ -167,7 +163,7 @@ FILE* open_report_file(const char* name) {
             free_slot->temporary_stream = stream;
             free_slot->pending = 1;
             static const bool registered = [] {
-                if (!signals_left_alone) catch_signals(stopping_signals, on_stopping_signal);
+                if (!signals_left_alone) catch_signals(report_stopping_signals, on_stopping_signal);
                 return atexit(replace_reports) == 0;
             }();
             (void)registered;

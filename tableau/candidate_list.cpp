@@ -116,18 +116,14 @@ void Candidate_List::advise_in_threads(std::size_t from, std::size_t to, int adv
 }
 
 void Candidate_List::take_pages(std::size_t from, std::size_t to, Worker_Pool& pool) {
+    if (to <= from) return;
 #ifdef MADV_POPULATE_WRITE
-    const Pages pages = whole_pages(from, to);
-    if (pool.size() > 1 && pages.count >= shared_release_pages) {
+    if (pool.size() > 1 && whole_pages(from, to).count >= shared_release_pages) {
         advise_in_threads(from, to, MADV_POPULATE_WRITE, pool);
-    } else if (pages.count > 0) {
-        ::take_pages(reinterpret_cast<void*>(pages.first), pages.count * pages.size);
+        return;
     }
-#else
-    (void)from;
-    (void)to;
-    (void)pool;
 #endif
+    ::take_pages(bytes() + from, to - from);
 }
 
 void Candidate_List::let_go(std::size_t first, std::size_t last) {

@@ -21,7 +21,6 @@ std::atomic<const std::atomic<unsigned>*> numbered_tasks{nullptr};
 char running_stem[path_room];
 std::atomic<pid_t> running_child{0};
 
-constexpr std::initializer_list<int> stopping_signals = {SIGHUP, SIGINT, SIGTERM, SIGABRT};
 static_assert(std::atomic<unsigned>::is_always_lock_free &&
                   std::atomic<pid_t>::is_always_lock_free &&
                   std::atomic<const std::atomic<unsigned>*>::is_always_lock_free,
@@ -69,7 +68,8 @@ void remove_and_stop(int signal_number) {
 
 }  // namespace
 
-Stopping_Signals_Blocked::Stopping_Signals_Blocked() : previous_(block_signals(stopping_signals)) {}
+Stopping_Signals_Blocked::Stopping_Signals_Blocked()
+    : previous_(block_signals(report_stopping_signals)) {}
 
 Stopping_Signals_Blocked::~Stopping_Signals_Blocked() {
     sigprocmask(SIG_SETMASK, &previous_, nullptr);
