@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "matrix/wide_integers.h"
-#include "tableau/generation_round.h"
 #include "tableau/kernel_tableau.h"
 #include "tableau/pattern_tree.h"
+#include "tableau/shared_zeros.h"
+#include "tableau/single_column_blockers.h"
 
 namespace {
 
@@ -27,19 +29,26 @@ class Covering_Rows {
     // Pairs of a step from which on the rows are filed in a tree.
     static constexpr std::size_t tree_pairs = 64;
 
-    Covering_Rows(const Mode_Tableau<T>& t, const Adjacency_Step& step) : t_(t), step_(step) {
+    // `partner[k]` tells whether slot k is a row of the side whose rows are paired with the
+    // rows taken one at a time.
+    Covering_Rows(const Mode_Tableau<T>& t, const Adjacency_Step& step,
+                  const std::vector<char>& partner)
+        : t_(t), step_(step) {
         if (step.opposite_pairs < tree_pairs) return;
         const unsigned words = t.bit_patterns.words_per_row;
-        tree_.emplace(words, t.reactions);
-        const std::vector<unsigned>& irreversible = *step.irreversible;
-        std::vector<unsigned> columns(words);
+        filed_.words = words;
         for (unsigned k : *step.rows) {
             if (t.reversible_rows[k]) continue;
-            const unsigned* pattern = t.bit_patterns.pattern(k);
-            for (unsigned w = 0; w < words; ++w) columns[w] = pattern[w] & irreversible[w];
-            tree_->insert(k, columns.data());
+            filed_.add(k, t.bit_patterns.pattern(k), step.irreversible->data(), partner[k] != 0);
+        }
+        tree_.emplace(words, t.reactions);
+        for (std::size_t i = 0; i < filed_.rows.size(); ++i) {
+            tree_->insert(filed_.rows[i], filed_.patterns.data() + i * words);
         }
     }
+
+    // The step's irreversible rows as the tree files them; nullptr for a step without a tree.
+    const Step_Patterns* filed() const { return tree_ ? &filed_ : nullptr; }
 
     // Several threads may ask at once, each with its own recent rows.
     bool covered(unsigned a, unsigned b, const unsigned* joint,
@@ -60,96 +69,101 @@ class Covering_Rows {
    private:
     const Mode_Tableau<T>& t_;
     const Adjacency_Step& step_;
+    Step_Patterns filed_;
     std::optional<Pattern_Tree> tree_;
 };
 
-// Pairs of a step whose candidates are generated and tested together: a 32nd of the candidate
-// budget, by default 2^22 pairs, at most 32 MiB of candidates at 8 bytes a pair.
-std::size_t block_pairs() { return std::max<std::size_t>(candidate_budget() / 32, 1); }
+// Steps of fewer pairs are tested on the calling thread alone.
+constexpr std::size_t parallel_tests = 1024;
 
-// Candidates a thread tests at a time, and the fewest worth sharing out over the threads.
-constexpr std::size_t test_chunk = 256;
-constexpr std::size_t parallel_tests = 4 * test_chunk;
+// The single-column blockers of a row pay for their scan of the step's rows when the row has at
+// least one candidate per this many rows of the step; a row with fewer candidates goes straight
+// to the search for a row inside each union.
+constexpr std::size_t rows_per_candidate = 16;
 
-// Tests the candidates of the lists [low, high) and appends the adjacent ones, as positions in
-// the step's column rows (`position_of` by slot), to the list of the thread that tested them.
-// The threads take chunks of the lists one after another, as if they were one list.
-template <typename T>
-void keep_adjacent(const Mode_Tableau<T>& t, const Candidate_Lists& lists, unsigned low,
-                   unsigned high, const Covering_Rows<T>& covering,
-                   const std::vector<unsigned>& position_of,
-                   std::vector<std::vector<Position_Pair> >& adjacent, Worker_Pool& pool) {
-    std::vector<std::size_t> starts{0};  // of each list in the lists one after another
-    for (unsigned k = low; k < high; ++k) starts.push_back(starts.back() + lists[k].size());
-    const std::size_t total = starts.back();
-    std::atomic<std::size_t> next{0};
-    const auto test = [&](unsigned thread) {
-        std::vector<unsigned> joint(t.bit_patterns.words_per_row);
-        Recent<const unsigned*> recent;
-        for (;;) {
-            const std::size_t from = next.fetch_add(test_chunk, std::memory_order_relaxed);
-            if (from >= total) return;
-            t.stop_if_cancelled();
-            const std::size_t to = std::min(from + test_chunk, total);
-            // The list that holds candidate `from`, and its position there.
-            std::size_t list = static_cast<std::size_t>(
-                std::upper_bound(starts.begin(), starts.end(), from) - starts.begin() - 1);
-            for (std::size_t i = from; i < to; ++i) {
-                while (i >= starts[list + 1]) ++list;
-                const combination pair = lists[low + list][i - starts[list]];
-                t.bit_patterns.unite(pair.row1, pair.row2, joint.data());
-                if (covering.covered(pair.row1, pair.row2, joint.data(), recent)) continue;
-                const unsigned p = position_of[pair.row1];
-                const unsigned q = position_of[pair.row2];
-                adjacent[thread].emplace_back(std::min(p, q), std::max(p, q));
-            }
-        }
-    };
-    if (total < parallel_tests || pool.size() == 1) {
-        test(0);
-    } else {
-        pool.run(test);
+// The two sides of a step: the rows taken one at a time (the smaller side, so that the
+// single-column blockers are collected for as few rows as possible) and their partners.
+struct Sides {
+    std::vector<unsigned> outer;
+    std::vector<unsigned> partners;
+    std::vector<char> partner;  // by slot
+};
+
+Sides sides_of(const Adjacency_Step& step, std::size_t slots) {
+    const std::vector<unsigned>& column_rows = *step.column_rows;
+    std::vector<unsigned> positive_rows, negative_rows;
+    for (unsigned p = 0; p < column_rows.size(); ++p) {
+        ((*step.positive)[p] ? positive_rows : negative_rows).push_back(column_rows[p]);
     }
+    const bool positive_outer = positive_rows.size() <= negative_rows.size();
+    Sides sides{positive_outer ? std::move(positive_rows) : std::move(negative_rows),
+                positive_outer ? std::move(negative_rows) : std::move(positive_rows),
+                std::vector<char>(slots, 0)};
+    for (unsigned r : sides.partners) sides.partner[r] = 1;
+    return sides;
 }
 
 }  // namespace
 
 template <typename T>
 std::vector<Position_Pair> adjacent_pairs(const Mode_Tableau<T>& t, const Adjacency_Step& step,
-                                          Candidate_Lists& lists, Worker_Pool& pool) {
+                                          Worker_Pool& pool) {
     const std::vector<unsigned>& column_rows = *step.column_rows;
-    std::vector<unsigned> positive_rows, negative_rows;
     std::vector<unsigned> position_of(t.row_status.size(), 0);
-    for (unsigned p = 0; p < column_rows.size(); ++p) {
-        ((*step.positive)[p] ? positive_rows : negative_rows).push_back(column_rows[p]);
-        position_of[column_rows[p]] = p;
-    }
-    const Covering_Rows<T> covering(t, step);
-    std::vector<std::vector<Position_Pair> > adjacent(pool.size());
-    const Pair_Code code = Pair_Code::for_slots(t.row_status.size());
-    for (Candidate_List& list : lists) list.use(code);
+    for (unsigned p = 0; p < column_rows.size(); ++p) position_of[column_rows[p]] = p;
+    const Sides sides = sides_of(step, t.row_status.size());
+    const Covering_Rows<T> covering(t, step, sides.partner);
     // The reversible columns are set in the patterns, so that only irreversible zeros count.
     const Zero_Filter filter{step.wanted, step.reversible->data()};
-    // The step's progress counts the pairs as the blocks generate them.
+    const std::vector<unsigned> partner_patterns =
+        gathered_patterns(t.bit_patterns, sides.partners.data(),
+                          sides.partners.data() + sides.partners.size(), filter);
+    const unsigned words = t.bit_patterns.words_per_row;
+    const std::size_t partners = sides.partners.size();
+    std::vector<std::vector<Position_Pair> > adjacent(pool.size());
     t.begin_phase(Step_Count::Phase::pairs_tested, step.opposite_pairs);
-    // The positive rows go in blocks of about block_pairs() pairs, each block's candidates
-    // generated and tested before the next: the candidates held at once stay few, whatever the
-    // step's pairs.
-    std::vector<unsigned> block;
-    const std::size_t block_rows =
-        std::max<std::size_t>(1, block_pairs() / std::max<std::size_t>(1, negative_rows.size()));
-    for (std::size_t first = 0; first < positive_rows.size(); first += block_rows) {
-        const std::size_t last = std::min(first + block_rows, positive_rows.size());
-        block.assign(positive_rows.begin() + first, positive_rows.begin() + last);
-        const auto generate = [&](Generation_Round& round) {
-            std::int64_t refused = 0;
-            generate_pairs_with(t, block, negative_rows, filter, round, refused, pool);
-            keep_adjacent(t, lists, round.cut, round.high, covering, position_of, adjacent, pool);
-        };
-        // Pairs with one union pattern are not duplicates here: at most one of them is adjacent.
-        in_generation_rounds(lists, static_cast<unsigned>(lists.size()), candidate_budget(),
-                             nullptr, 1, generate,
-                             [](Candidate_List& list, std::uint64_t) { list.release(); });
+    std::atomic<std::size_t> next{0};
+    const auto test = [&](unsigned thread) {
+        std::unique_ptr<unsigned[]> positions(new unsigned[partners]);
+        std::unique_ptr<unsigned[]> zeros(new unsigned[partners]);
+        std::vector<unsigned> joint(words), filtered, masked(words);
+        Recent<const unsigned*> recent;
+        std::optional<Single_Column_Blockers> blockers;
+        if (covering.filed() != nullptr) blockers.emplace(*covering.filed());
+        for (;;) {
+            const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
+            if (i >= sides.outer.size()) return;
+            t.stop_if_cancelled();
+            t.count_done(partners);
+            const unsigned a = sides.outer[i];
+            // Pairs with fewer common irreversible zeros than a cone of the step's dimension
+            // allows are refused without any test.
+            const std::size_t found = rows_sharing_zeros(
+                filtered_pattern(t.bit_patterns, a, filter, filtered), partner_patterns.data(),
+                partners, words, filter.wanted, positions.get(), zeros.get());
+            const bool quick =
+                blockers && found * rows_per_candidate >= covering.filed()->rows.size();
+            if (quick) {
+                const unsigned* pattern = t.bit_patterns.pattern(a);
+                for (unsigned w = 0; w < words; ++w)
+                    masked[w] = pattern[w] & (*step.irreversible)[w];
+                blockers->collect(masked.data());
+            }
+            for (std::size_t f = 0; f < found; ++f) {
+                const unsigned b = sides.partners[positions[f]];
+                if (quick && blockers->refuses(b, t.bit_patterns.pattern(b))) continue;
+                t.bit_patterns.unite(a, b, joint.data());
+                if (covering.covered(a, b, joint.data(), recent)) continue;
+                const unsigned p = position_of[a];
+                const unsigned q = position_of[b];
+                adjacent[thread].emplace_back(std::min(p, q), std::max(p, q));
+            }
+        }
+    };
+    if (step.opposite_pairs < parallel_tests || pool.size() == 1) {
+        test(0);
+    } else {
+        pool.run(test);
     }
     std::vector<Position_Pair> pairs = std::move(adjacent[0]);
     for (unsigned thread = 1; thread < adjacent.size(); ++thread) {
@@ -159,7 +173,7 @@ std::vector<Position_Pair> adjacent_pairs(const Mode_Tableau<T>& t, const Adjace
     return pairs;
 }
 
-#define KESTRANE_ADJACENT_PAIRS(T)                      \
-    template std::vector<Position_Pair> adjacent_pairs( \
-        const Mode_Tableau<T>&, const Adjacency_Step&, Candidate_Lists&, Worker_Pool&);
+#define KESTRANE_ADJACENT_PAIRS(T)                                             \
+    template std::vector<Position_Pair> adjacent_pairs(const Mode_Tableau<T>&, \
+                                                       const Adjacency_Step&, Worker_Pool&);
 KESTRANE_FOR_EACH_WIDTH(KESTRANE_ADJACENT_PAIRS)

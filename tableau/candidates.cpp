@@ -19,7 +19,8 @@ void set_mask(unsigned* pattern, unsigned words, const Zero_Filter& filter) {
     for (unsigned w = 0; w < words; ++w) pattern[w] |= filter.mask[w];
 }
 
-// The patterns of the rows [first, last), one after another, with the filter's mask set in them.
+}  // namespace
+
 std::vector<unsigned> gathered_patterns(const Bit_Pattern& bits, const unsigned* first,
                                         const unsigned* last, const Zero_Filter& filter) {
     const unsigned words = bits.words_per_row;
@@ -31,6 +32,16 @@ std::vector<unsigned> gathered_patterns(const Bit_Pattern& bits, const unsigned*
     }
     return patterns;
 }
+
+const unsigned* filtered_pattern(const Bit_Pattern& bits, unsigned a, const Zero_Filter& filter,
+                                 std::vector<unsigned>& scratch) {
+    if (filter.mask == nullptr) return bits.pattern(a);
+    scratch.assign(bits.pattern(a), bits.pattern(a) + bits.words_per_row);
+    set_mask(scratch.data(), bits.words_per_row, filter);
+    return scratch.data();
+}
+
+namespace {
 
 // The inner rows of a pair class: their slots and their patterns one after another, so that the
 // loop over the pairs of an outer row reads them in order.
@@ -57,15 +68,6 @@ struct Pair_Scratch {
         room = count;
     }
 };
-
-// The pattern of row a as the filter counts its zeros.
-const unsigned* filtered_pattern(const Bit_Pattern& bits, unsigned a, const Zero_Filter& filter,
-                                 std::vector<unsigned>& scratch) {
-    if (filter.mask == nullptr) return bits.pattern(a);
-    scratch.assign(bits.pattern(a), bits.pattern(a) + bits.words_per_row);
-    set_mask(scratch.data(), bits.words_per_row, filter);
-    return scratch.data();
-}
 
 // Where the accepted pairs of a generation go, by their number of common zero columns k.
 // Appended to the lists the round fills:
@@ -365,14 +367,6 @@ void generate_candidates(const Mode_Tableau<T>& t, const Row_Classes& classes,
     }
 }
 
-template <typename T>
-void generate_pairs_with(const Mode_Tableau<T>& t, const std::vector<unsigned>& first,
-                         const std::vector<unsigned>& second, const Zero_Filter& filter,
-                         Generation_Round& round, std::int64_t& tests_saved, Worker_Pool& pool) {
-    if (first.empty() || second.empty()) return;
-    generate_pairs(t, first, second, false, filter, round, tests_saved, pool);
-}
-
 Candidate_Packing::Candidate_Packing(const Bit_Pattern& bits, unsigned reactions,
                                      std::size_t slots) {
     if (bits.words_per_row > keyed_head_words || reactions == 0 || reactions > 64) return;
@@ -521,9 +515,6 @@ void delete_superset_rows_in(Mode_Tableau<T>& t, unsigned n, Pattern_Table& tabl
     template void generate_candidates(const Mode_Tableau<T>&, const Row_Classes&,               \
                                       Generation_Round&, std::int64_t&, std::int64_t&,          \
                                       Worker_Pool&);                                            \
-    template void generate_pairs_with(const Mode_Tableau<T>&, const std::vector<unsigned>&,     \
-                                      const std::vector<unsigned>&, const Zero_Filter&,         \
-                                      Generation_Round&, std::int64_t&, Worker_Pool&);          \
     template bool candidate_summary(Mode_Tableau<T>&, unsigned, unsigned, unsigned,             \
                                     Zero_Pattern&);                                             \
     template bool candidate_span(const Mode_Tableau<T>&, unsigned, unsigned, unsigned,          \

@@ -147,14 +147,15 @@ struct Zero_Filter {
     const unsigned* mask;
 };
 
-// The pairs of every row of `first` with every row of `second`, the rows of `first` outer, that
-// pass the filter, appended to lists[k] for k common zero columns (counted with the mask set) when
-// the round fills list k; the refused pairs are counted in `tests_saved`. Threads as in
-// generate_candidates: the lists end exactly as with one thread.
-template <typename T>
-void generate_pairs_with(const Mode_Tableau<T>& t, const std::vector<unsigned>& first,
-                         const std::vector<unsigned>& second, const Zero_Filter& filter,
-                         Generation_Round& round, std::int64_t& tests_saved, Worker_Pool& pool);
+// The patterns of the rows [first, last), one after another, with the filter's mask set in them:
+// the inner rows of a generation, read in order by rows_sharing_zeros.
+std::vector<unsigned> gathered_patterns(const Bit_Pattern& bits, const unsigned* first,
+                                        const unsigned* last, const Zero_Filter& filter);
+
+// The pattern of row a as the filter counts its zeros: the row's own pattern without a mask,
+// else the masked pattern written into `scratch`.
+const unsigned* filtered_pattern(const Bit_Pattern& bits, unsigned a, const Zero_Filter& filter,
+                                 std::vector<unsigned>& scratch);
 
 // generate_candidates of a first round that fills every list, with one thread.
 template <typename T>

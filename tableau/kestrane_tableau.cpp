@@ -35,13 +35,13 @@ struct Adjacency_Masks {
     std::vector<unsigned> reversible;  // the padding bits included
 };
 
-// What the column steps of one convex-basis run share: the threads of the adjacency tests and the
-// candidate lists, one per number of common zero columns. The threads start with the first step
+// What the column steps of one convex-basis run share: the threads of the adjacency tests. The
+// threads start with the first step
 // that has many pairs: most convex bases (the conservation relations', small networks') have
 // none, and start no thread.
 class Convex_Run {
    public:
-    Convex_Run(unsigned threads, unsigned reactions) : lists(reactions + 1), threads_(threads) {}
+    explicit Convex_Run(unsigned threads) : threads_(threads) {}
 
     // The threads for a step of `pairs` pairs of opposite signs.
     Worker_Pool& pool_for(std::size_t pairs) {
@@ -49,8 +49,6 @@ class Convex_Run {
         if (!pool_) pool_ = std::make_unique<Worker_Pool>(threads_);
         return *pool_;
     }
-
-    Candidate_Lists lists;
 
    private:
     // Steps of fewer pairs are tested on the calling thread alone.
@@ -187,7 +185,7 @@ std::vector<Position_Pair> pairs_to_combine(Table& t, Kestrane_Iteration& it,
                                    .reversible = &masks.reversible,
                                    .wanted = zeros_for_adjacency(t, step),
                                    .opposite_pairs = choice.opposite_pairs};
-    pairs = adjacent_pairs(t, adjacency, run.lists, run.pool_for(choice.opposite_pairs));
+    pairs = adjacent_pairs(t, adjacency, run.pool_for(choice.opposite_pairs));
     it.ignored += static_cast<unsigned>(choice.opposite_pairs - pairs.size());
     return pairs;
 }
@@ -314,7 +312,7 @@ void Kestrane_Tableau<T, Combination>::convex_basis(Kestrane_Iteration& it, bool
     Adjacency_Masks masks{irreversibility_mask(this->irreversible_columns, words),
                           std::vector<unsigned>(words)};
     for (unsigned w = 0; w < words; ++w) masks.reversible[w] = ~masks.irreversible[w];
-    Convex_Run run(this->thread_total(), this->reactions);
+    Convex_Run run(this->thread_total());
     const unsigned constraint_columns = this->stride - this->reactions;
 
     this->req_zeros = static_cast<int>(

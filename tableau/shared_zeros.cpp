@@ -77,17 +77,20 @@ __attribute__((target("avx512f,avx512vl,avx512vpopcntdq"))) std::size_t two_word
     return found;
 }
 
-// Whether this processor has the 512-bit population count, asked once.
+#endif
+
+}  // namespace
+
 bool has_wide_popcount() {
+#if defined(__x86_64__)
     static const bool has = __builtin_cpu_supports("avx512f") &&
                             __builtin_cpu_supports("avx512vl") &&
                             __builtin_cpu_supports("avx512vpopcntdq");
     return has;
-}
-
+#else
+    return false;
 #endif
-
-}  // namespace
+}
 
 // Built twice, with and without the processor's population count, the one to use chosen when
 // the program starts.

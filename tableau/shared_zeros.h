@@ -21,3 +21,6 @@ std::size_t rows_sharing_zeros(const unsigned* pa, const unsigned* patterns, std
 std::size_t rows_sharing_zeros_one_by_one(const unsigned* pa, const unsigned* patterns,
                                           std::size_t count, unsigned words, unsigned wanted,
                                           unsigned* positions, unsigned* zeros);
+
+// Whether this processor has the 512-bit population count (AVX-512 VPOPCNTDQ), asked once.
+bool has_wide_popcount();

@@ -374,6 +374,9 @@ struct Network_Case {
     std::size_t modes;  // known from independent enumerations
     // With options, `file` is a model that kestrane-import makes into the network with them.
     const char* import_options = nullptr;
+    // Whether the network is `file` with each reversible reaction split into two irreversible
+    // ones (bench/split_reversible.py): its whole enumeration is the convex basis iteration's.
+    bool split = false;
 };
 
 void PrintTo(const Network_Case& c, std::ostream* os) { *os << c.file; }
@@ -419,6 +422,13 @@ std::string without_times(const std::string& console) {
 // `folder` (kept there until the test ends). Empty when it cannot be made.
 fs::path case_network(const Network_Case& c, [[maybe_unused]] const fs::path& folder) {
     const fs::path file = fs::path(c.folder) / c.file;
+    if (c.split) {
+        fs::create_directories(folder);
+        const std::string command = "python3 '" KESTRANE_BENCH_DIR "/split_reversible.py' '" +
+                                    file.string() + "' '" + (folder / "network.dat").string() +
+                                    "' >'" + (folder / "import.txt").string() + "' 2>&1";
+        return std::system(command.c_str()) == 0 ? folder / "network.dat" : fs::path();
+    }
     if (c.import_options == nullptr) return file;
 #ifdef KESTRANE_IMPORT_BINARY
     fs::create_directories(folder);
@@ -470,6 +480,8 @@ const Network_Case network_cases[] = {
     {KESTRANE_NETWORKS_DIR, "rbc_core.dat", 3769},
     {KESTRANE_NETWORKS_DIR, "ecoli_core_glc.dat", 16673},
     {KESTRANE_NETWORKS_DIR, "ecoli_core_glc_anaerobic_biomass.dat", 16104},
+    // Every reaction irreversible: the convex basis steps pair thousands of rows with thousands.
+    {KESTRANE_NETWORKS_DIR, "ecoli_core_glc.dat", 16719, nullptr, true},
     // EColiCore2 on glucose without oxygen, its growth reaction kept and scaled by 10^6: the
     // convex basis and the modes need values of up to 36 bits. efmtool counts 144258 modes.
     {KESTRANE_NETWORKS_DIR "/sources", "commmodelpy_ecolicore2compressed.xml", 144258,
@@ -477,7 +489,8 @@ const Network_Case network_cases[] = {
 };
 
 std::string case_name(const testing::TestParamInfo<Network_Case>& info) {
-    std::string name = fs::path(info.param.file).stem().string();
+    std::string name =
+        fs::path(info.param.file).stem().string() + (info.param.split ? "_split" : "");
     std::replace_if(
         name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
     return name;
