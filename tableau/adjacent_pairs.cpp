@@ -151,7 +151,10 @@ std::vector<Position_Pair> adjacent_pairs(const Mode_Tableau<T>& t, const Adjace
             }
             for (std::size_t f = 0; f < found; ++f) {
                 const unsigned b = sides.partners[positions[f]];
-                if (quick && blockers->refuses(b, t.bit_patterns.pattern(b))) continue;
+                // The partner's pattern as gathered: the reversible columns set in it do not
+                // count, the blockers having irreversible columns only.
+                const unsigned* pb = partner_patterns.data() + std::size_t(positions[f]) * words;
+                if (quick && blockers->refuses(b, pb)) continue;
                 t.bit_patterns.unite(a, b, joint.data());
                 if (covering.covered(a, b, joint.data(), recent)) continue;
                 const unsigned p = position_of[a];

@@ -37,39 +37,61 @@ inline std::size_t sharing_zeros(const unsigned* pa, const unsigned* patterns, s
 
 #if defined(__x86_64__)
 
-// rows_sharing_zeros for patterns of two words, eight at a time: each pattern is one 64-bit lane.
-// The positions and counts of the lanes that share enough zeros are packed to the front of a
-// register and stored whole; the lanes beyond them are overwritten by the next block's, and
-// stay within the count entries, since a block is stored at no more than its own position.
-__attribute__((target("avx512f,avx512vl,avx512vpopcntdq"))) std::size_t two_word_sharing_zeros(
+// Stores the first `Entries` (eight or four) entries of `packed` at `to`.
+template <unsigned Entries>
+__attribute__((target("avx512f,avx512vl"))) void store_block(unsigned* to, __m256i packed) {
+    if constexpr (Entries == 8) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), packed);
+    } else {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm256_castsi256_si128(packed));
+    }
+}
+
+// rows_sharing_zeros for patterns of 2 * Lanes words (two or four), 8 / Lanes at a time: each
+// pattern is Lanes 64-bit lanes, whose counts of non-zero columns are added into its first lane.
+// The positions and counts of the patterns that share enough zeros are packed to the front of a
+// register, whose first entries, one per pattern of the block, are stored whole; the entries
+// beyond those found are overwritten by the next block's, and stay within the count entries,
+// since a block is stored at no more than its own position.
+template <unsigned Lanes>
+__attribute__((target("avx512f,avx512vl,avx512vpopcntdq"))) std::size_t wide_sharing_zeros(
     const unsigned* pa, const unsigned* patterns, std::size_t count, unsigned wanted,
     unsigned* positions, unsigned* zeros) {
-    std::uint64_t a;
-    std::memcpy(&a, pa, sizeof a);
-    const __m512i row = _mm512_set1_epi64(static_cast<long long>(a));
-    const __m512i columns = _mm512_set1_epi64(64);
+    constexpr unsigned per_block = 8 / Lanes;
+    long long first;
+    std::memcpy(&first, pa, sizeof first);
+    // The broadcast without a mask starts from an undefined register, which GCC 12 warns about.
+    const __m512i row = Lanes == 1
+                            ? _mm512_set1_epi64(first)
+                            : _mm512_maskz_broadcast_i32x4(
+                                  0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(pa)));
+    const __m512i columns = _mm512_set1_epi64(64 * Lanes);
     const __m512i least = _mm512_set1_epi64(wanted);
-    __m256i position = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i block = _mm256_set1_epi32(8);
+    constexpr __mmask8 first_lanes = Lanes == 1 ? 0xFF : 0x55;
+    // Lane i of a block stands for the pattern at position i / Lanes of the block.
+    const __m256i position = Lanes == 1 ? _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)
+                                        : _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
     std::size_t found = 0;
     std::size_t p = 0;
-    for (; p + 8 <= count; p += 8) {
-        const __m512i other = _mm512_loadu_si512(patterns + 2 * p);
-        const __m512i common =
-            _mm512_sub_epi64(columns, _mm512_popcnt_epi64(_mm512_or_si512(row, other)));
-        const __mmask8 enough = _mm512_cmpge_epu64_mask(common, least);
+    for (; p + per_block <= count; p += per_block) {
+        const __m512i other = _mm512_loadu_si512(patterns + 2 * Lanes * p);
+        __m512i ones = _mm512_popcnt_epi64(_mm512_or_si512(row, other));
+        if constexpr (Lanes == 2) {
+            ones = _mm512_add_epi64(ones, _mm512_maskz_shuffle_epi32(0xFFFF, ones, _MM_PERM_BADC));
+        }
+        const __m512i common = _mm512_sub_epi64(columns, ones);
+        const __mmask8 enough = _mm512_mask_cmpge_epu64_mask(first_lanes, common, least);
         if (enough != 0) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(positions + found),
-                                _mm256_maskz_compress_epi32(enough, position));
-            _mm256_storeu_si256(
-                reinterpret_cast<__m256i*>(zeros + found),
+            const __m256i at = _mm256_add_epi32(position, _mm256_set1_epi32(static_cast<int>(p)));
+            store_block<per_block>(positions + found, _mm256_maskz_compress_epi32(enough, at));
+            store_block<per_block>(
+                zeros + found,
                 _mm256_maskz_compress_epi32(enough, _mm512_maskz_cvtepi64_epi32(0xFF, common)));
             found += static_cast<std::size_t>(__builtin_popcount(enough));
         }
-        position = _mm256_add_epi32(position, block);
     }
     for (; p < count; ++p) {
-        const unsigned z = zeros_in_union<2>(pa, patterns + 2 * p, 2);
+        const unsigned z = zeros_in_union<2 * Lanes>(pa, patterns + 2 * Lanes * p, 2 * Lanes);
         positions[found] = static_cast<unsigned>(p);
         zeros[found] = z;
         found += z >= wanted ? 1 : 0;
@@ -115,8 +137,9 @@ std::size_t rows_sharing_zeros(const unsigned* pa, const unsigned* patterns, std
                                unsigned words, unsigned wanted, unsigned* positions,
                                unsigned* zeros) {
 #if defined(__x86_64__)
-    if (words == 2 && has_wide_popcount()) {
-        return two_word_sharing_zeros(pa, patterns, count, wanted, positions, zeros);
+    if (has_wide_popcount()) {
+        if (words == 2) return wide_sharing_zeros<1>(pa, patterns, count, wanted, positions, zeros);
+        if (words == 4) return wide_sharing_zeros<2>(pa, patterns, count, wanted, positions, zeros);
     }
 #endif
     return rows_sharing_zeros_one_by_one(pa, patterns, count, words, wanted, positions, zeros);

@@ -10,9 +10,9 @@
 // each, written in ascending order to `positions` and `zeros` (room for count entries each);
 // returns how many. The padding bits of the patterns are 1 and count as no zero.
 //
-// Patterns of two words are counted eight at a time with the processor's 512-bit population
-// count where it has one; the others one at a time, with the population-count instruction where
-// there is one. Which code runs is decided when the program starts.
+// Patterns of two and of four words are counted eight and four at a time with the processor's
+// 512-bit population count where it has one; the others one at a time, with the population-count
+// instruction where there is one. Which code runs is decided when the program starts.
 std::size_t rows_sharing_zeros(const unsigned* pa, const unsigned* patterns, std::size_t count,
                                unsigned words, unsigned wanted, unsigned* positions,
                                unsigned* zeros);
