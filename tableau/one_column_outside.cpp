@@ -1,12 +1,12 @@
 #include "tableau/one_column_outside.h"
 
-#include <cstring>
-
 #include "tableau/bit_pattern.h"
 #include "tableau/shared_zeros.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+
+#include "tableau/wide_lanes.h"
 #endif
 
 namespace {
@@ -40,27 +40,17 @@ template <unsigned Lanes>
 __attribute__((target("avx512f,avx512vl,avx512vpopcntdq"))) std::size_t wide_one_column_outside(
     const unsigned* pattern, const unsigned* patterns, std::size_t count, unsigned* positions) {
     constexpr unsigned per_block = 8 / Lanes;
-    long long first;
-    std::memcpy(&first, pattern, sizeof first);
-    const __m512i row =
-        Lanes == 1 ? _mm512_set1_epi64(first)
-                   : _mm512_maskz_broadcast_i32x4(
-                         0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern)));
-    // The complement of the row's pattern: the intrinsics of and-not and of the plain shuffle
-    // and broadcast start from an undefined register, which GCC 12 warns about.
-    const __m512i off_row = _mm512_xor_si512(row, _mm512_set1_epi64(-1));
+    // The complement of the row's pattern: the intrinsic of and-not starts from an undefined
+    // register, which GCC 12 warns about.
+    const __m512i off_row =
+        _mm512_xor_si512(broadcast_pattern<Lanes>(pattern), _mm512_set1_epi64(-1));
     const __m512i one = _mm512_set1_epi64(1);
-    constexpr __mmask8 first_lanes = Lanes == 1 ? 0xFF : 0x55;
     std::size_t found = 0;
     std::size_t k = 0;
     for (; k + per_block <= count; k += per_block) {
         const __m512i others = _mm512_loadu_si512(patterns + 2 * Lanes * k);
-        __m512i outside = _mm512_popcnt_epi64(_mm512_and_si512(off_row, others));
-        if constexpr (Lanes == 2) {
-            outside = _mm512_add_epi64(outside,
-                                       _mm512_maskz_shuffle_epi32(0xFFFF, outside, _MM_PERM_BADC));
-        }
-        unsigned single = _mm512_mask_cmpeq_epi64_mask(first_lanes, outside, one);
+        const __m512i outside = pattern_popcount<Lanes>(_mm512_and_si512(off_row, others));
+        unsigned single = _mm512_mask_cmpeq_epi64_mask(first_lanes<Lanes>, outside, one);
         for (; single != 0; single &= single - 1) {
             positions[found++] = static_cast<unsigned>(k + __builtin_ctz(single) / Lanes);
         }

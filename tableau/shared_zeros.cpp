@@ -1,10 +1,11 @@
 #include "tableau/shared_zeros.h"
 
 #include <cstdint>
-#include <cstring>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+
+#include "tableau/wide_lanes.h"
 #endif
 
 namespace {
@@ -58,16 +59,9 @@ __attribute__((target("avx512f,avx512vl,avx512vpopcntdq"))) std::size_t wide_sha
     const unsigned* pa, const unsigned* patterns, std::size_t count, unsigned wanted,
     unsigned* positions, unsigned* zeros) {
     constexpr unsigned per_block = 8 / Lanes;
-    long long first;
-    std::memcpy(&first, pa, sizeof first);
-    // The broadcast without a mask starts from an undefined register, which GCC 12 warns about.
-    const __m512i row = Lanes == 1
-                            ? _mm512_set1_epi64(first)
-                            : _mm512_maskz_broadcast_i32x4(
-                                  0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(pa)));
+    const __m512i row = broadcast_pattern<Lanes>(pa);
     const __m512i columns = _mm512_set1_epi64(64 * Lanes);
     const __m512i least = _mm512_set1_epi64(wanted);
-    constexpr __mmask8 first_lanes = Lanes == 1 ? 0xFF : 0x55;
     // Lane i of a block stands for the pattern at position i / Lanes of the block.
     const __m256i position = Lanes == 1 ? _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)
                                         : _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
@@ -75,12 +69,9 @@ __attribute__((target("avx512f,avx512vl,avx512vpopcntdq"))) std::size_t wide_sha
     std::size_t p = 0;
     for (; p + per_block <= count; p += per_block) {
         const __m512i other = _mm512_loadu_si512(patterns + 2 * Lanes * p);
-        __m512i ones = _mm512_popcnt_epi64(_mm512_or_si512(row, other));
-        if constexpr (Lanes == 2) {
-            ones = _mm512_add_epi64(ones, _mm512_maskz_shuffle_epi32(0xFFFF, ones, _MM_PERM_BADC));
-        }
+        const __m512i ones = pattern_popcount<Lanes>(_mm512_or_si512(row, other));
         const __m512i common = _mm512_sub_epi64(columns, ones);
-        const __mmask8 enough = _mm512_mask_cmpge_epu64_mask(first_lanes, common, least);
+        const __mmask8 enough = _mm512_mask_cmpge_epu64_mask(first_lanes<Lanes>, common, least);
         if (enough != 0) {
             const __m256i at = _mm256_add_epi32(position, _mm256_set1_epi32(static_cast<int>(p)));
             store_block<per_block>(positions + found, _mm256_maskz_compress_epi32(enough, at));
