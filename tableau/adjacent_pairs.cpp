@@ -126,7 +126,7 @@ std::vector<Position_Pair> adjacent_pairs(const Mode_Tableau<T>& t, const Adjace
     const auto test = [&](unsigned thread) {
         std::unique_ptr<unsigned[]> positions(new unsigned[partners]);
         std::unique_ptr<unsigned[]> zeros(new unsigned[partners]);
-        std::vector<unsigned> joint(words), filtered, masked(words);
+        std::vector<unsigned> joint(words), filtered;
         Recent<const unsigned*> recent;
         std::optional<Single_Column_Blockers> blockers;
         if (covering.filed() != nullptr) blockers.emplace(*covering.filed());
@@ -143,12 +143,7 @@ std::vector<Position_Pair> adjacent_pairs(const Mode_Tableau<T>& t, const Adjace
                 partners, words, filter.wanted, positions.get(), zeros.get());
             const bool quick =
                 blockers && found * rows_per_candidate >= covering.filed()->rows.size();
-            if (quick) {
-                const unsigned* pattern = t.bit_patterns.pattern(a);
-                for (unsigned w = 0; w < words; ++w)
-                    masked[w] = pattern[w] & (*step.irreversible)[w];
-                blockers->collect(masked.data());
-            }
+            if (quick) blockers->collect(t.bit_patterns.pattern(a));
             for (std::size_t f = 0; f < found; ++f) {
                 const unsigned b = sides.partners[positions[f]];
                 // The partner's pattern as gathered: the reversible columns set in it do not

@@ -36,9 +36,8 @@ struct Adjacency_Masks {
 };
 
 // What the column steps of one convex-basis run share: the threads of the adjacency tests. The
-// threads start with the first step
-// that has many pairs: most convex bases (the conservation relations', small networks') have
-// none, and start no thread.
+// threads start with the first step that has many pairs: most convex bases (the conservation
+// relations', small networks') have none, and start no thread.
 class Convex_Run {
    public:
     explicit Convex_Run(unsigned threads) : threads_(threads) {}

@@ -28,8 +28,9 @@ class Single_Column_Blockers {
    public:
     explicit Single_Column_Blockers(const Step_Patterns& step);
 
-    // Marks, for the row of `pattern` (over the irreversible columns), the columns c for which
-    // another row of the step has c as its only column outside that pattern.
+    // Marks, for the row of `pattern`, the columns c for which another row of the step has c as
+    // its only column outside that pattern. Only the step's columns count: the row's own
+    // pattern serves, whatever it holds in the others (the step's patterns are zero there).
     void collect(const unsigned* pattern);
 
     // True when, after collect for row s, the pair of s with the partner in slot `o` and of
